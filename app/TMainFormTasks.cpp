@@ -1,0 +1,311 @@
+// The main window's task list: adding inputs, list commands, options of the selected task.
+#include "app/TMainForm.h"
+
+#include "app/MakerInfo.h"
+#include "app/TAboutForm.h"
+#include "app/TSplitterPanel.h"
+#include "app/ToolbarIcons.h"
+#include "convert/TConversionRun.h"
+#include "profiles/ProfileArguments.h"
+#include "preview/TPreviewPanel.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/TProfilePanel.h"
+#include "profiles/TSizeForm.h"
+#include "platform/FileNames.h"
+#include "platform/RunGuarded.h"
+#include "settings/Preferences.h"
+#include "settings/TSettingForm.h"
+#include "storage/TNewInifile.h"
+#include "platform/TValueListEditor.h"
+#include "tasks/TaskAdder.h"
+#include "tasks/TaskInputNames.h"
+#include "tasks/TaskListCommands.h"
+#include "tasks/TaskListEvents.h"
+#include "tasks/TaskOptions.h"
+#include "tasks/TaskRecordIO.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolTip>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+void TMainForm::SetupTaskList()
+{
+    TaskAdding = new TaskAdder(ltvTask, this, this);
+    ltvTaskEvents = new TaskListEvents(ltvTask);
+    connect(ltvTaskEvents, &TaskListEvents::clicked, this, &TMainForm::ltvTaskClick);
+    connect(ltvTaskEvents, &TaskListEvents::resized, this, &TMainForm::ltvTaskResize);
+    connect(ltvTaskEvents, &TaskListEvents::deletePressed, this, [this] { ltvTaskKeyDown(Qt::Key_Delete); });
+    connect(ltvTaskEvents, &TaskListEvents::backspacePressed, this, [this] { ltvTaskKeyDown(Qt::Key_Backspace); });
+    connect(ltvTask, &QAbstractItemView::doubleClicked, this, &TMainForm::ltvTaskDblClick);
+
+    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this, &TMainForm::ltvTaskDblClick);
+    mniOpen->setObjectName(QStringLiteral("mniOpen"));
+    ppmTask->addSeparator();
+    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this, &TMainForm::tbtnAddFileClick);
+    mniAddFiles->setObjectName(QStringLiteral("mniAddFiles"));
+    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this, &TMainForm::tbtnAddDirClick);
+    mniAddDir->setObjectName(QStringLiteral("mniAddDir"));
+    ppmTask->addSeparator();
+    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this, &TMainForm::tbtnRemoveClick);
+    mniRemove->setObjectName(QStringLiteral("mniRemove"));
+    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this, &TMainForm::tbtnClearClick);
+    mniClear->setObjectName(QStringLiteral("mniClear"));
+    connect(ppmTask, &QMenu::aboutToShow, this, &TMainForm::ppmTaskPopup);
+    connect(ltvTask, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { ppmTask->popup(ltvTask->viewport()->mapToGlobal(pos)); });
+
+    connect(tbtnAddFile, &QToolButton::clicked, this, &TMainForm::tbtnAddFileClick);
+    connect(tbtnAddDir, &QToolButton::clicked, this, &TMainForm::tbtnAddDirClick);
+    connect(tbtnUp, &QToolButton::clicked, this, &TMainForm::tbtnUpClick);
+    connect(tbtnDown, &QToolButton::clicked, this, &TMainForm::tbtnDownClick);
+    connect(tbtnRemove, &QToolButton::clicked, this, &TMainForm::tbtnRemoveClick);
+    connect(tbtnClear, &QToolButton::clicked, this, &TMainForm::tbtnClearClick);
+
+    TValueListEditor *vleOutput = ProfilePanel->vleOutput;
+    connect(vleOutput, &TValueListEditor::Validate, this, &TMainForm::vleOutputValidate);
+    connect(vleOutput, &TValueListEditor::MouseDown, this, &TMainForm::vleOutputMouseDown);
+    connect(vleOutput, &TValueListEditor::Click, this, &TMainForm::vleOutputClick);
+}
+
+void TMainForm::AddTaskFile(const QString &path)
+{
+    AddTaskFiles({path});
+}
+
+void TMainForm::AddTaskFolder(const QString &folder)
+{
+    AddTaskFiles(FolderInputFiles(folder, FileMask));
+}
+
+void TMainForm::AddTaskFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // The welcome panel goes for good once a file is offered, added or not.
+    panbg->hide();
+    TaskAdding->TranscoderPath = TranscoderPath;
+    TaskAdding->AddFiles(paths, OutputExtension);
+}
+
+QStringList TMainForm::InputFilesOf(const QStringList &entries) const
+{
+    QStringList files;
+    for (const QString &entry : entries) {
+        const QFileInfo info(entry);
+        if (info.isFile()) {
+            if (HasSupportedExtension(entry, SupportedExtensions))
+                files << entry;
+        } else if (info.isDir()) {
+            files << FolderInputFiles(entry, FileMask);
+        }
+    }
+    return files;
+}
+
+void TMainForm::EmptyTaskOptions()
+{
+    TValueListEditor *vleOutput = ProfilePanel->vleOutput;
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::NewFilename, QString());
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::StartTime, QString());
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::EndTime, QString());
+}
+
+void TMainForm::tbtnAddFileClick()
+{
+    const QStringList chosen = FServices.dialogs.openFiles(this, OpenDialogFilter);
+    if (!chosen.isEmpty()) {
+        // The dialog's first file is added last.
+        QStringList ordered = chosen.mid(1);
+        ordered << chosen.first();
+        AddTaskFiles(ordered);
+    }
+    if (ltvTask->topLevelItemCount() == 1) {
+        ltvTask->setCurrentItem(ltvTask->topLevelItem(0));
+        ltvTaskClick();
+    }
+    ltvTask->setFocus();
+    if (ltvTask->topLevelItemCount() > 0)
+        SetListCommandsEnabled(true);
+}
+
+void TMainForm::tbtnAddDirClick()
+{
+    QString folder;
+    if (FServices.dialogs.SelectFolder(this, QStringLiteral("Add a directory to the Task List"), QString(), folder))
+        AddTaskFolder(folder);
+    ltvTask->setFocus();
+    if (ltvTask->topLevelItemCount() > 0)
+        SetListCommandsEnabled(true);
+}
+
+void TMainForm::tbtnRemoveClick()
+{
+    RemoveSelectedTasks(ltvTask);
+    EmptyTaskOptions();
+    if (ltvTask->topLevelItemCount() == 0)
+        SetListCommandsEnabled(false);
+}
+
+void TMainForm::tbtnClearClick()
+{
+    ClearTasks(ltvTask);
+    EmptyTaskOptions();
+    SetListCommandsEnabled(false);
+}
+
+void TMainForm::tbtnUpClick()
+{
+    MoveSelectedTasksUp(ltvTask);
+}
+
+void TMainForm::tbtnDownClick()
+{
+    MoveSelectedTasksDown(ltvTask);
+}
+
+int TMainForm::FirstSelectedTask() const
+{
+    return int(SelectedRowFlags(ltvTask).indexOf(true));
+}
+
+void TMainForm::ltvTaskClick()
+{
+    const int row = FirstSelectedTask();
+    if (row < 0) {
+        EmptyTaskOptions();
+        return;
+    }
+    ltvItemData record;
+    ReadTaskRecord(ltvTask, row, TaskField::All, record);
+    const TaskOptionTexts shown = ShownTaskOptions(record, OutputExtension);
+    TValueListEditor *vleOutput = ProfilePanel->vleOutput;
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::NewFilename, shown.newFilename);
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::StartTime, shown.startTime);
+    TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::EndTime, shown.endTime);
+}
+
+void TMainForm::vleOutputValidate()
+{
+    const int row = FirstSelectedTask();
+    if (row < 0)
+        return;
+    ltvItemData record;
+    ReadTaskRecord(ltvTask, row, TaskField::All, record);
+    const TValueListEditor *vleOutput = ProfilePanel->vleOutput;
+    StoreTaskOptions(record, {TProfilePanel::RowValue(vleOutput, TaskOptionKeys::NewFilename),
+                              TProfilePanel::RowValue(vleOutput, TaskOptionKeys::StartTime),
+                              TProfilePanel::RowValue(vleOutput, TaskOptionKeys::EndTime)});
+    for (int field : {TaskField::OutName, TaskField::OutExt, TaskField::ClipLength, TaskField::StartTime,
+                      TaskField::EndTime})
+        WriteTaskRecord(ltvTask, row, field, record);
+}
+
+void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &pos)
+{
+    TValueListEditor *vleOutput = ProfilePanel->vleOutput;
+    if (!TProfilePanel::RowValue(vleOutput, TaskOptionKeys::NewFilename).isEmpty()) {
+        ProfilePanel->RepaintAllGroups();
+        return;
+    }
+    // No task shown: a tip instead of an editor. Like a balloon, it stays with the window
+    // under the mouse and shows again whenever the mouse rests there.
+    const QPoint global = vleOutput->viewport()->mapToGlobal(pos);
+    QWidget *under = QApplication::widgetAt(global);
+    if (!under)
+        under = vleOutput->viewport();
+    const QString tip = QStringLiteral("<b>Tip:</b><br>Please select a file in Task List.");
+    under->setToolTip(tip);
+    QToolTip::showText(global, tip, under);
+    vleOutput->EndEditing();
+}
+
+void TMainForm::vleOutputClick()
+{
+    ProfilePanel->RepaintAllGroups();
+}
+
+void TMainForm::ltvTaskDblClick()
+{
+    if (ltvTask->selectionModel()->hasSelection())
+        OpenPreview();
+}
+
+void TMainForm::ltvTaskKeyDown(int key)
+{
+    if (key == Qt::Key_Delete)
+        tbtnRemoveClick();
+    else if (key == Qt::Key_Backspace)
+        tbtnClearClick();
+}
+
+void TMainForm::ltvTaskResize()
+{
+    ltvTaskColumns.Resize(ltvTask);
+}
+
+void TMainForm::ppmTaskPopup()
+{
+    const bool selected = ltvTask->selectionModel()->hasSelection();
+    mniOpen->setEnabled(selected);
+    mniRemove->setEnabled(selected);
+    mniClear->setEnabled(ltvTask->topLevelItemCount() > 0);
+    mniAddFiles->setEnabled(true);
+    mniAddDir->setEnabled(true);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (ltvTask->isEnabled() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (ltvTask->isEnabled() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    if (!ltvTask->isEnabled() || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Whole paths, in the drop's order.
+    QStringList dropped;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            dropped << QDir::toNativeSeparators(url.toLocalFile());
+    }
+    AddTaskFiles(InputFilesOf(dropped));
+    if (ltvTask->topLevelItemCount() > 0)
+        SetListCommandsEnabled(true);
+}
+
+// ---- Conversion (convert/) ----
