@@ -1,7 +1,12 @@
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/FileNames.h"
+#include "platform/LogindSleepInhibitor.h"
 #include "platform/QtServices.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -9,12 +14,21 @@ int main(int argc, char *argv[])
     QtFileDialogs dialogs;
     QtDesktop desktop;
     LogindPowerOff power;
-    Services services{messages, dialogs, desktop, power};
+    LogindSleepInhibitor sleep;
+    DesktopNotifier notifier;
+    Services services{messages, dialogs, desktop, power, sleep, notifier};
 
     TApplication app(argc, argv, messages);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // A start with the program already open in this session hands its inputs over and ends.
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (instance.HandOver(QDir::currentPath(), arguments))
+        return 0;
     TMainForm form(ProgramFolderOf(QApplication::applicationFilePath()), services, arguments);
     form.show();
+    instance.SetReceiver([&form](const QString &workingDirectory, const QStringList &offered) {
+        form.OpenOfferedInputs(workingDirectory, offered);
+    });
     return app.exec();
 }

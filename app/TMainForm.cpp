@@ -64,6 +64,7 @@ TMainForm::TMainForm(const QString &programFolder, Services &services, const QSt
                      QWidget *parent)
     : QMainWindow(parent)
     , ProgramFolder(programFolder)
+    , RunHooks(services.sleep, services.notifier)
     , FServices(services)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -100,6 +101,7 @@ TMainForm::TMainForm(const QString &programFolder, Services &services, const QSt
     SettingForm = new TSettingForm(ProgramFolder, FServices, SettingsLink());
     SetUpSizeForm();
     SetUpConversion();
+    SetUpDesktop();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -222,6 +224,7 @@ void TMainForm::FormShow()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     // A run going on is stopped first: no transcoder outlives the window.
+    RunHooks.WindowClosing();
     ConversionRun->MainWindowClosing();
     RunGuarded(FServices.messages, this, [this] { FormClose(); });
     QMainWindow::closeEvent(event);
@@ -415,8 +418,15 @@ void TMainForm::SetUpConversion()
         choices.TurnOff = SettingForm->TurnOffChosen();
         return choices;
     };
-    ConversionRun->DisableCommands = [this] { DisableCommands(); };
-    ConversionRun->EnableCommands = [this] { EnableCommands(); };
+    ConversionRun->DisableCommands = [this] {
+        DisableCommands();
+        RunStarting();
+    };
+    ConversionRun->EnableCommands = [this] {
+        EnableCommands();
+        RunEnding();
+    };
+    connect(ConversionRun, &TConversionRun::taskFinished, this, &TMainForm::RunTaskFinished);
     ConversionRun->CloseMainWindow = [this] { close(); };
     connect(tbtnStart, &QToolButton::clicked, this, &TMainForm::tbtnStartClick);
     connect(tbtnStop, &QToolButton::clicked, this, &TMainForm::tbtnStopClick);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunDesktopHooks.h"
 #include "platform/Services.h"
 #include "tasks/TaskColumnSizer.h"
 
@@ -217,6 +218,24 @@ public:
 public Q_SLOTS:
     // Plays the selected row's file in the preview (the list's double-click and "Open").
     void OpenPreview();
+
+    // ---- Desktop (platform/) ----
+public:
+    // Keeps the system awake during a run and tells an unwatched end.
+    RunDesktopHooks RunHooks;
+public Q_SLOTS:
+    // Inputs handed over by a later start of the program: its command line, with relative paths
+    // (also those inside a list file) taken from workingDirectory. The window comes to the front;
+    // during a run the inputs wait for its end.
+    void OpenOfferedInputs(const QString &workingDirectory, const QStringList &arguments);
+private:
+    void SetUpDesktop();
+    // The run's start and end as the run reports them.
+    void RunStarting();
+    void RunTaskFinished(int row, const QString &status);
+    void RunEnding();
+    void AddOfferedInputs();
+    QStringList FOfferedInputs;
 
     // ---- Settings (settings/) ----
 public:

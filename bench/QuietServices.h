@@ -34,11 +34,26 @@ public:
     void powerOff() override {}
 };
 
+class NoSleepInhibitor : public ISleepInhibitor
+{
+public:
+    void inhibit() override {}
+    void release() override {}
+};
+
+class NoNotifier : public INotifier
+{
+public:
+    void notify(const QString &, const QString &) override {}
+};
+
 struct QuietServices
 {
     QuietMessages messages;
     NoDialogs dialogs;
     NoDesktop desktop;
     NoPowerOff power;
-    Services services{messages, dialogs, desktop, power};
+    NoSleepInhibitor sleep;
+    NoNotifier notifier;
+    Services services{messages, dialogs, desktop, power, sleep, notifier};
 };

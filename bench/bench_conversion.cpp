@@ -73,7 +73,9 @@ struct Bench
     NoDialogs dialogs;
     NoDesktop desktop;
     NoPowerOff power;
-    Services services{messages, dialogs, desktop, power};
+    NoSleepInhibitor sleep;
+    NoNotifier notifier;
+    Services services{messages, dialogs, desktop, power, sleep, notifier};
     QTemporaryDir program;
     QTemporaryDir work;
     std::unique_ptr<TMainForm> form;

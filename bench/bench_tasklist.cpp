@@ -203,7 +203,9 @@ int main(int argc, char *argv[])
     NoDialogs dialogs;
     NoDesktop desktop;
     NoPowerOff power;
-    Services services{messages, dialogs, desktop, power};
+    NoSleepInhibitor sleep;
+    NoNotifier notifier;
+    Services services{messages, dialogs, desktop, power, sleep, notifier};
     TApplication app(argc, argv, messages);
     const int clips = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
 

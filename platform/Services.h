@@ -57,6 +57,26 @@ public:
     virtual void powerOff() = 0;
 };
 
+// Keeps the system from sleeping while a batch runs. Where the system offers no such service,
+// nothing happens and nothing is reported.
+class ISleepInhibitor
+{
+public:
+    virtual ~ISleepInhibitor() = default;
+    // Holds the system awake; a second call while held changes nothing.
+    virtual void inhibit() = 0;
+    // Lets it sleep again; nothing when not held.
+    virtual void release() = 0;
+};
+
+// A desktop notification; nothing happens where the desktop shows none.
+class INotifier
+{
+public:
+    virtual ~INotifier() = default;
+    virtual void notify(const QString &summary, const QString &body) = 0;
+};
+
 // The services a window is given when it is made.
 struct Services
 {
@@ -64,4 +84,6 @@ struct Services
     IFileDialogs &dialogs;
     IDesktop &desktop;
     IPowerOff &power;
+    ISleepInhibitor &sleep;
+    INotifier &notifier;
 };

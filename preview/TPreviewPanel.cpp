@@ -28,7 +28,8 @@ QToolButton *PictureButton(QWidget *parent, const QString &name, const QString &
     button->setAccessibleName(hint);
     button->setIcon(icon);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reachable with Tab, pressed with the space bar, as every other button.
+    button->setFocusPolicy(Qt::StrongFocus);
     // The button row starts below the 21-pixel seek bar of the 54-pixel button bar.
     button->setGeometry(left, 26 - 21, 39, 22);
     return button;

@@ -64,12 +64,37 @@ public:
     int requests = 0;
 };
 
-// All four doubles, with the Services view over them.
+// Follows the inhibitor's state and counts how often it was taken.
+class RecordingSleepInhibitor : public ISleepInhibitor
+{
+public:
+    void inhibit() override
+    {
+        if (!held)
+            ++taken;
+        held = true;
+    }
+    void release() override { held = false; }
+    bool held = false;
+    int taken = 0;
+};
+
+// Records the notifications as "summary|body".
+class RecordingNotifier : public INotifier
+{
+public:
+    void notify(const QString &summary, const QString &body) override { shown << summary + QLatin1Char('|') + body; }
+    QStringList shown;
+};
+
+// All the doubles, with the Services view over them.
 struct TestServices
 {
     RecordingMessages messages;
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
     RecordingPowerOff power;
-    Services services{messages, dialogs, desktop, power};
+    RecordingSleepInhibitor sleep;
+    RecordingNotifier notifier;
+    Services services{messages, dialogs, desktop, power, sleep, notifier};
 };

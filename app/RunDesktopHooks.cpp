@@ -1,0 +1,45 @@
+#include "app/RunDesktopHooks.h"
+
+#include "platform/Services.h"
+
+RunDesktopHooks::RunDesktopHooks(ISleepInhibitor &sleep, INotifier &notifier)
+    : FSleep(sleep)
+    , FNotifier(notifier)
+{
+}
+
+void RunDesktopHooks::RunStarted()
+{
+    FRunning = true;
+    FStopped = false;
+    FCompleted = FFailed = 0;
+    FSleep.inhibit();
+}
+
+void RunDesktopHooks::TaskEnded(const QString &status)
+{
+    if (status == QStringLiteral("Complete"))
+        ++FCompleted;
+    else if (status == QStringLiteral("Failed"))
+        ++FFailed;
+    else if (status == QStringLiteral("Stop"))
+        FStopped = true;
+}
+
+void RunDesktopHooks::RunEnded(bool windowActive)
+{
+    if (!FRunning)
+        return;
+    FRunning = false;
+    FSleep.release();
+    if (windowActive)
+        return;
+    const QString summary = FStopped ? QStringLiteral("Conversion stopped") : QStringLiteral("Conversion finished");
+    FNotifier.notify(summary, QStringLiteral("Completed: %1, failed: %2").arg(FCompleted).arg(FFailed));
+}
+
+void RunDesktopHooks::WindowClosing()
+{
+    FRunning = false;
+    FSleep.release();
+}
