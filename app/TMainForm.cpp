@@ -336,7 +336,11 @@ void TMainForm::cmbProfileChange()
 void TMainForm::bbtnBrowserClick()
 {
     QString folder;
-    if (FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
+    if (!FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
+        return;
+    if (HoldsLineBreak(folder))
+        FServices.messages.information(this, QStringLiteral("Output Path"), UnstorableFolderText(folder));
+    else
         edtOutputdir->setText(WithTrailingBackslash(folder));
 }
 

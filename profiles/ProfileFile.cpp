@@ -27,7 +27,16 @@ QString ProfileType(const TNewInifile &ini)
 
 int ProfileParameterCount(const TNewInifile &ini)
 {
-    return ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("Para"), 0);
+    const QString main = QStringLiteral("Main");
+    const int para = ini.ReadInteger(main, QStringLiteral("Para"), 0);
+    // The list ends at the first parameter "Main" does not name: a count beyond the file's keys
+    // would only add nameless parameters, and a huge one would keep start-up busy for ever.
+    // No stored value holds a line break, so it marks a missing key.
+    const QString missing = QStringLiteral("\n");
+    int count = 0;
+    while (count < para && ini.ReadString(main, QString::number(count), missing) != missing)
+        ++count;
+    return count;
 }
 
 ProfileParameter ReadProfileParameter(const TNewInifile &ini, int i, ProfileGroup previous)

@@ -31,7 +31,7 @@ QStringList SplitItemList(const QString &text);
 
 // "Type" of "Main", default "mp4".
 QString ProfileType(const TNewInifile &ini);
-// "Para" of "Main", default 0.
+// "Para" of "Main" (default 0), ended early by the first of the keys "0", "1", ... that is missing.
 int ProfileParameterCount(const TNewInifile &ini);
 
 // Reads parameter i (the section named by key i of "Main"). A "Sort" other than 1, 2 or 3 keeps

@@ -263,7 +263,11 @@ void TSettingForm::btnDefaultClick()
 void TSettingForm::sbtnBrowseClick()
 {
     QString folder;
-    if (FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
+    if (!FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
+        return;
+    if (HoldsLineBreak(folder))
+        FServices.messages.information(this, QStringLiteral("Output Path"), UnstorableFolderText(folder));
+    else
         edtOutputDir->setText(WithTrailingBackslash(folder));
 }
 

@@ -7,9 +7,13 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QList<QByteArray> SplitIniLines(const QByteArray &text)
 {
@@ -209,11 +213,21 @@ double TNewInifile::ReadFloat(const QString &section, const QString &key, double
     return ok ? v : def;
 }
 
+static bool HasLineBreak(const QByteArray &text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
 void TNewInifile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     const QByteArray sec = section.toUtf8();
     const QByteArray k = key.toUtf8();
-    const QByteArray line = k + "=" + value.toUtf8();
+    const QByteArray v = value.toUtf8();
+    // A line break would split the stored line in two: the value could not be read back and the
+    // key's line would no longer be where the lookup counts it.
+    if (HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(v))
+        throw EFCreateError(FFileName, QStringLiteral("The value of \"%1\" holds a line break.").arg(key));
+    const QByteArray line = k + "=" + v;
     const int h = FindSectionLine(sec);
     if (h == -1) {
         FLines.append("[" + sec + "]");
@@ -221,10 +235,16 @@ void TNewInifile::WriteString(const QString &section, const QString &key, const 
         return;
     }
     const int at = FindKeyLine(sec, k);
-    if (at != -1)
-        FLines[h + at] = line;
-    else
+    if (at == -1) {
         FLines.insert(h + 1, line);
+    } else if (at == 0) {
+        // The key sits on the header's own line: keep the header, replace what follows it.
+        const QByteArray header = LowerAscii("[" + sec + "]");
+        const qsizetype end = LowerAscii(FLines.at(h)).indexOf(header) + header.size();
+        FLines[h] = FLines.at(h).left(end) + line;
+    } else if (h + at < FLines.size()) {
+        FLines[h + at] = line;
+    }
 }
 
 void TNewInifile::WriteInteger(const QString &section, const QString &key, int value)
@@ -243,8 +263,13 @@ void TNewInifile::SaveAndFree(TNewInifile *ini)
         return;
     std::unique_ptr<TNewInifile> owned(ini);
     const QString &name = owned->FFileName;
+    // The owner's write bit decides, also for root, who could write any file.
+    struct stat old {};
+    const bool exists = ::stat(QFile::encodeName(name).constData(), &old) == 0;
+    if (exists && (old.st_mode & S_IWUSR) == 0)
+        throw EFCreateError(name, QStringLiteral("Permission denied"));
     const QFileInfo info(name);
-    if (info.exists() && !info.isWritable())
+    if (exists && !info.isWritable())
         throw EFCreateError(name, QStringLiteral("Permission denied"));
 
     QByteArray content;
@@ -258,8 +283,20 @@ void TNewInifile::SaveAndFree(TNewInifile *ini)
         throw EFCreateError(name, file.errorString());
     // Flushed here because commit() does not report a failed final flush (a full disk would
     // then replace the file with a truncated copy).
-    if (file.write(content) != content.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    bool written = file.write(content) == content.size() && file.flush();
+    QString reason = file.errorString();
+    // The new file replaces the old one, so it takes over the old one's mode and owner.
+    if (written && exists) {
+        const int fd = file.handle();
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            written = false;
+            reason = qt_error_string(errno);
+        }
+        if (written && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; anyone else keeps the file as their own.
+        }
+    }
+    if (!written) {
         file.cancelWriting();
         throw EFCreateError(name, reason);
     }

@@ -2,6 +2,7 @@
 
 #include "convert/TranscoderProcess.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TimeText.h"
 #include "tasks/ltvItemData.h"
 
 #include <QRegularExpression>
@@ -67,7 +68,8 @@ ProbeResult ParseProbeReport(const QString &report, const QString &inputPath)
             durationSeen = true;
             const QString rest = trimmed.mid(9).trimmed();
             const qsizetype comma = rest.indexOf(QLatin1Char(','));
-            if (comma >= 0)
+            // A length no clip can have would only overflow later arithmetic.
+            if (comma >= 0 && !TimeTextTooLarge(rest.left(comma)))
                 result.duration = rest.left(comma);
         } else if (!videoSeen && trimmed.startsWith(QLatin1String("Stream #"))) {
             const qsizetype video = trimmed.indexOf(QLatin1String(": Video:"));

@@ -2,10 +2,19 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 long long RoundHalfEven(double value)
 {
+    // Beyond the range of the result the cast would be undefined: hold the value within it.
+    constexpr double limit = 9.0e18;
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return static_cast<long long>(limit);
+    if (value <= -limit)
+        return -static_cast<long long>(limit);
     const double floor = std::floor(value);
     const double diff = value - floor;
     double result = floor;
@@ -16,51 +25,60 @@ long long RoundHalfEven(double value)
 
 namespace {
 
-bool IsWholeNumber(const QString &text, long long &value)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    value = text.toLongLong(&ok);
-    return ok;
-}
+const QRegularExpression WholeForm(QStringLiteral("^[+-]?[0-9]+$"));
+// A point as decimal separator whatever the locale; the text must not begin with the point.
+const QRegularExpression DecimalForm(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?([eE][+-]?[0-9]+)?$"));
 
-bool IsDecimalNumber(const QString &text, double &value)
+enum class TimeForm { NotATime, Time, TooLarge };
+
+TimeForm ReadTime(const QString &text, double &result)
 {
-    // A point as decimal separator whatever the locale; the text must not begin with the point.
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?([eE][+-]?[0-9]+)?$"));
-    if (!decimal.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok;
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    if (first < 0)
+        return TimeForm::NotATime;
+    const QString h = text.left(first);
+    const QString rest = text.mid(first + 1);
+    const qsizetype second = rest.indexOf(QLatin1Char(':'));
+    if (second < 0)
+        return TimeForm::NotATime;
+    const QString m = rest.left(second);
+    const QString s = rest.mid(second + 1);
+    if (!WholeForm.match(h).hasMatch() || !WholeForm.match(m).hasMatch() || !DecimalForm.match(s).hasMatch())
+        return TimeForm::NotATime;
+    // Written as a time; numbers too long for their types make a time too long to be real.
+    bool hoursOk = false;
+    bool minutesOk = false;
+    bool secondsOk = false;
+    const long long hours = h.toLongLong(&hoursOk);
+    const long long minutes = m.toLongLong(&minutesOk);
+    const double seconds = s.toDouble(&secondsOk);
+    if (!hoursOk || !minutesOk || !secondsOk)
+        return TimeForm::TooLarge;
+    result = double(hours) * 3600 + double(minutes) * 60 + seconds;
+    if (!std::isfinite(result) || std::fabs(result) > MaxTimeSeconds)
+        return TimeForm::TooLarge;
+    return TimeForm::Time;
 }
 
 } // namespace
 
 double TimeToSeconds(const QString &text)
 {
-    const qsizetype first = text.indexOf(QLatin1Char(':'));
-    if (first < 0)
-        return -1;
-    const QString h = text.left(first);
-    const QString rest = text.mid(first + 1);
-    const qsizetype second = rest.indexOf(QLatin1Char(':'));
-    if (second < 0)
-        return -1;
-    const QString m = rest.left(second);
-    const QString s = rest.mid(second + 1);
-    long long hours = 0;
-    long long minutes = 0;
     double seconds = 0;
-    if (!IsWholeNumber(h, hours) || !IsWholeNumber(m, minutes) || !IsDecimalNumber(s, seconds))
-        return -1;
-    return double(hours) * 3600 + double(minutes) * 60 + seconds;
+    return ReadTime(text, seconds) == TimeForm::Time ? seconds : -1;
+}
+
+bool TimeTextTooLarge(const QString &text)
+{
+    double seconds = 0;
+    return ReadTime(text, seconds) == TimeForm::TooLarge;
 }
 
 QString SecondsToTimeText(double seconds)
 {
+    if (std::isnan(seconds))
+        seconds = 0;
+    seconds = std::clamp(seconds, -MaxTimeSeconds, MaxTimeSeconds);
     long long whole = static_cast<long long>(std::trunc(seconds));
     long long h = whole / 3600;
     long long m = (whole - 3600 * h) / 60;

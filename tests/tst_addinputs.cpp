@@ -174,6 +174,9 @@ void TestAddInputs::reportParsing_data()
     QTest::newRow("duration N/A")
         << "  Duration: N/A, bitrate: N/A\n  Stream #0:0: Video: mjpeg, yuvj420p(pc, bt470bg/unknown/unknown), 320x240, 25 tbr\n"
         << "N/A" << " 320x240";
+    QTest::newRow("duration too long to be a real length")
+        << "  Duration: 9000000000000000000:00:00.00, start: 0.000000, bitrate: 1 kb/s\n  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\n"
+        << "" << " 320x240";
     QTest::newRow("audio only") << dur + "  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp\n"
                                 << "00:00:03.00" << "";
     QTest::newRow("not a media file")

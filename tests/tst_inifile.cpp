@@ -11,6 +11,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct IniWrite
 {
@@ -37,6 +39,10 @@ private Q_SLOTS:
     void readBool_data();
     void readBool();
 
+    void lineBreakIsRefused_data();
+    void lineBreakIsRefused();
+    void saveKeepsModeAndOwner_data();
+    void saveKeepsModeAndOwner();
     void saveLeavesNoTemporaryFile();
     void failedSaveKeepsOldContent_data();
     void failedSaveKeepsOldContent();
@@ -158,6 +164,12 @@ void TestIniFile::writeAndClose_data()
     QTest::newRow("key hidden by a bracket is inserted under the header")
         << true << QByteArray("[Main]\r\nOutput Path=D:\\[v]\\\r\nLater=1\r\n") << IniWrites{{"Main", "Later", "2"}}
         << QByteArray("[Main]\r\nLater=2\r\nOutput Path=D:\\[v]\\\r\nLater=1\r\n") << QStringList{"Main", "Later", "2"};
+    QTest::newRow("key on the header's own line keeps the header")
+        << true << QByteArray("[Main]Type=avi\r\nPara=1\r\n") << IniWrites{{"Main", "Type", "mp4"}, {"Main", "Para", "2"}}
+        << QByteArray("[Main]Type=mp4\r\nPara=2\r\n") << QStringList{"Main", "Type", "mp4"};
+    QTest::newRow("text before the header stays too")
+        << true << QByteArray("x[MAIN]type=avi\r\n") << IniWrites{{"Main", "Type", "mp4"}}
+        << QByteArray("x[MAIN]Type=mp4\r\n") << QStringList{"Main", "Type", "mp4"};
     QTest::newRow("value is written as given")
         << true << QByteArray("[S]\r\n") << IniWrites{{"S", "K", " x "}} << QByteArray("[S]\r\nK= x \r\n")
         << QStringList{"S", "K", " x "};
@@ -353,6 +365,85 @@ void TestIniFile::failedSaveKeepsOldContent()
         else
             QCOMPARE(readFile(path), old);
     }
+}
+
+void TestIniFile::lineBreakIsRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("LF in an existing key's value") << "Main" << "Output Path" << "/tmp/a\nb/";
+    QTest::newRow("CR in a new key's value") << "Main" << "New" << "a\r";
+    QTest::newRow("CR LF in a new section") << "Other" << "K" << "\r\n";
+    QTest::newRow("LF in the key") << "Main" << "Output\nPath" << "x";
+}
+
+void TestIniFile::lineBreakIsRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[Main]\r\nOutput Path=/tmp/\r\nProfile=2\r\n[Default]\r\nA=1\r\n");
+    const QString path = writeFile(before);
+    auto *ini = new TNewInifile(path);
+    try {
+        ini->WriteString(section, key, value);
+        delete ini;
+        QFAIL("no error was raised");
+    } catch (const EFCreateError &e) {
+        QVERIFY2(e.message().contains(path) && e.message().contains(key), qPrintable(e.message()));
+    }
+    QCOMPARE(ini->Lines(), SplitIniLines(before));
+    // The object stays usable: later writes land on their own lines.
+    ini->WriteString(QStringLiteral("Main"), QStringLiteral("Profile"), QStringLiteral("3"));
+    ini->WriteString(QStringLiteral("Default"), QStringLiteral("A"), QStringLiteral("4"));
+    TNewInifile::SaveAndFree(ini);
+    QCOMPARE(readFile(path), QByteArray("[Main]\r\nOutput Path=/tmp/\r\nProfile=3\r\n[Default]\r\nA=4\r\n"));
+}
+
+void TestIniFile::saveKeepsModeAndOwner_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("0600 stays 0600") << 0600 << false << true;
+    QTest::newRow("0640 of another owner stays so") << 0640 << true << true;
+    QTest::newRow("0444 is not written") << 0444 << false << false;
+    QTest::newRow("0044 of another owner is not written") << 0044 << true << false;
+}
+
+void TestIniFile::saveKeepsModeAndOwner()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, saved);
+    const QByteArray old("[Main]\r\nA=1\r\n");
+    const QString path = writeFile(old);
+    const QByteArray local = QFile::encodeName(path);
+    if (otherOwner) {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another owner needs root");
+        QVERIFY(::chown(local.constData(), 1, 1) == 0);
+    }
+    QVERIFY(::chmod(local.constData(), mode_t(mode)) == 0);
+    struct stat before {};
+    QVERIFY(::stat(local.constData(), &before) == 0);
+
+    auto *ini = new TNewInifile(path);
+    ini->WriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"));
+    try {
+        TNewInifile::SaveAndFree(ini);
+        QVERIFY2(saved, "no error was raised");
+    } catch (const EFCreateError &e) {
+        QVERIFY2(!saved, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
+    QCOMPARE(readFile(path), saved ? QByteArray("[Main]\r\nA=2\r\n") : old);
+    struct stat after {};
+    QVERIFY(::stat(local.constData(), &after) == 0);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
 }
 
 void TestIniFile::unreadableFileRaisesOpenError()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void welcomeLink_data();
     void welcomeLink();
     void unreadablePreferencesShowsErrorBox();
+    void outputFolderWithLineBreakIsRefused();
 };
 
 void TestMainForm::startsWithDefaults()
@@ -247,6 +248,33 @@ void TestMainForm::unreadablePreferencesShowsErrorBox()
     QVERIFY(ts.messages.errors().size() > atStart);
     for (const QString &e : ts.messages.errors())
         QVERIFY2(e.contains(folder.file(QStringLiteral("Preferences.ini"))), qPrintable(e));
+}
+
+void TestMainForm::outputFolderWithLineBreakIsRefused()
+{
+    ProgramFolder folder;
+    const QByteArray stored = "[Main]\r\nProfile=0\r\nOutput Path=/tmp/\r\nSyn Mode=0\r\nAuto Open Dir=1\r\n"
+                              "Auto Exit=0\r\nAuto Turn Off=0\r\nOverwrite=1\r\n";
+    folder.write(QStringLiteral("Preferences.ini"), stored);
+    TestServices ts;
+    {
+        TMainForm form(folder.path(), ts.services, {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ts.dialogs.folderToSelect = QStringLiteral("/tmp/two\nlines");
+        QTest::mouseClick(form.bbtnBrowser, Qt::LeftButton);
+        QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/tmp/"));
+        QCOMPARE(ts.messages.boxes.size(), 1);
+        QCOMPARE(ts.messages.boxes.first().caption, QStringLiteral("Output Path"));
+        QVERIFY(ts.messages.boxes.first().text.contains(QStringLiteral("cannot be stored")));
+
+        // Text that reaches the box some other way is refused when the window closes.
+        form.edtOutputdir->setText(QStringLiteral("/tmp/a\rb\nc/"));
+        form.close();
+        QCOMPARE(ts.messages.errors().size(), 1);
+        QVERIFY2(ts.messages.errors().first().contains(QStringLiteral("Output Path")), qPrintable(ts.messages.errors().first()));
+    }
+    QCOMPARE(folder.read(QStringLiteral("Preferences.ini")), stored);
 }
 
 TESSIVO_TEST_MAIN(TestMainForm)

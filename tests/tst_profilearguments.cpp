@@ -160,6 +160,10 @@ void TestProfileArguments::build_data()
     QTest::newRow("Para beyond the keys adds nothing")
         << QByteArray("[Main]\r\nPara=2\r\n0=P\r\n[P]\r\nSort=1\r\ncmd=-q\r\nCaption=A,\r\nValue=1,\r\n")
         << QStringList{"1|P|A"} << " -q 1";
+    QTest::newRow("huge Para ends at the last key")
+        << QByteArray("[Main]\r\nPara=2000000000\r\n0=P\r\n1=Q\r\n[P]\r\nSort=1\r\ncmd=-q\r\nCaption=A,\r\nValue=1,\r\n"
+                      "[Q]\r\nSort=2\r\ncmd=-r\r\nCaption=B,\r\nValue=2,\r\n")
+        << QStringList{"1|P|A", "2|Q|B"} << " -q 1 -r 2";
 }
 
 void TestProfileArguments::build()

@@ -4,6 +4,7 @@
 #include "platform/TessivoError.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
+#include "settings/ProfileEditor.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void showProfileKeepsOutputGroupAndRewritesFile();
     void emptyGroupShowsOneRowHigh();
     void missingFileChangesNothing();
+    void paraBeyondKeysShowsWhatExists_data();
+    void paraBeyondKeysShowsWhatExists();
     void outputExtension_data();
     void outputExtension();
     void sortFallback_data();
@@ -234,6 +237,32 @@ void TestProfilePanel::missingFileChangesNothing()
     QCOMPARE(panel.vleVideo->Value(2), QStringLiteral("1200k"));
     QCOMPARE(panel.OutputExtension(), QStringLiteral(".mkv"));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestProfilePanel::paraBeyondKeysShowsWhatExists_data()
+{
+    QTest::addColumn<QByteArray>("para");
+    QTest::newRow("huge") << QByteArray("Para=2000000000");
+    QTest::newRow("largest") << QByteArray("Para=2147483647");
+    QTest::newRow("a few more") << QByteArray("Para=9");
+}
+
+void TestProfilePanel::paraBeyondKeysShowsWhatExists()
+{
+    QFETCH(QByteArray, para);
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    const QByteArray text = ProfileText(QStringLiteral("avi"), FullProfile()).replace("Para=6", para);
+    const QString path = folder.write(QStringLiteral("Profiles/Full.apf"), text);
+    TProfilePanel panel(TProfilePanel::Kind::DetailPanel);
+    QVERIFY(panel.ShowProfile(path));
+    QCOMPARE(Keys(panel.vleVideo), QStringList({"Video Codec", "Video Size", "Bit Rate"}));
+    QCOMPARE(Keys(panel.vleAudio), QStringList({"Audio Codec", "Sample Rate"}));
+    QCOMPARE(Keys(panel.vleAdvanced), QStringList({"Deinterlace"}));
+    // The editor walks the same parameters: a change is saved, nothing else is touched.
+    panel.vleVideo->SetValue(2, QStringLiteral("1200k"));
+    SaveEditorsToProfile(path, panel);
+    QCOMPARE(folder.read(QStringLiteral("Profiles/Full.apf")),
+             QByteArray(text).replace("Caption=800k\nValue=800k", "Caption=1200k\nValue=1200k").replace("\n", "\r\n"));
 }
 
 void TestProfilePanel::outputExtension_data()

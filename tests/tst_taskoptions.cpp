@@ -136,6 +136,9 @@ void TestTaskOptions::storeTimes_data()
     QTest::newRow("one colon") << "00:10" << "00:00:20" << "00:00:00" << "00:00:20" << "00:00:20";
     QTest::newRow("both emptied") << "" << "" << "00:00:00" << "00:01:00" << "00:01:00";
     QTest::newRow("carry") << "00:00:09.96" << "00:00:20" << "00:00:10" << "00:00:20" << "00:00:10";
+    QTest::newRow("end too long to be real") << "00:00:10" << "9000000000000000000:00:00" << "00:00:10" << "00:01:00" << "00:00:50";
+    QTest::newRow("end with a huge exponent") << "00:00:10" << "0:0:1e300" << "00:00:10" << "00:01:00" << "00:00:50";
+    QTest::newRow("start too long to be real") << "9000000000000000000:00:00" << "00:00:20" << "00:00:00" << "00:00:20" << "00:00:20";
 }
 
 void TestTaskOptions::storeTimes()

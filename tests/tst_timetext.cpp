@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class TestTimeText : public QObject
 {
     Q_OBJECT
@@ -9,6 +11,8 @@ class TestTimeText : public QObject
 private Q_SLOTS:
     void timeToSeconds_data();
     void timeToSeconds();
+    void timeTextTooLarge_data();
+    void timeTextTooLarge();
     void secondsToTimeText_data();
     void secondsToTimeText();
     void roundHalfEven_data();
@@ -37,6 +41,13 @@ void TestTimeText::timeToSeconds_data()
     QTest::newRow("letters") << "ab:cd:ef" << -1.0;
     QTest::newRow("blank inside") << "00: 01:02" << -1.0;
     QTest::newRow("three colons") << "00:00:01:02" << -1.0;
+    QTest::newRow("longest time") << "596523:14:07" << 2147483647.0;
+    QTest::newRow("a second more is too long") << "596523:14:08" << -1.0;
+    QTest::newRow("hours beyond any clip") << "9000000000000000000:00:00" << -1.0;
+    QTest::newRow("hours beyond 64 bits") << "99999999999999999999:00:00" << -1.0;
+    QTest::newRow("seconds with a huge exponent") << "00:00:1e300" << -1.0;
+    QTest::newRow("seconds beyond a double") << "00:00:1e999" << -1.0;
+    QTest::newRow("negative hours beyond any clip") << "-9000000000000000000:00:00" << -1.0;
 }
 
 void TestTimeText::timeToSeconds()
@@ -44,6 +55,26 @@ void TestTimeText::timeToSeconds()
     QFETCH(QString, text);
     QFETCH(double, seconds);
     QCOMPARE(TimeToSeconds(text), seconds);
+}
+
+void TestTimeText::timeTextTooLarge_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("real time") << "00:01:23.4" << false;
+    QTest::newRow("longest time") << "596523:14:07" << false;
+    QTest::newRow("N/A") << "N/A" << false;
+    QTest::newRow("letters") << "ab:cd:ef" << false;
+    QTest::newRow("a second more") << "596523:14:08" << true;
+    QTest::newRow("hours beyond 64 bits") << "99999999999999999999:00:00" << true;
+    QTest::newRow("seconds beyond a double") << "00:00:1e999" << true;
+}
+
+void TestTimeText::timeTextTooLarge()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, tooLarge);
+    QCOMPARE(TimeTextTooLarge(text), tooLarge);
 }
 
 void TestTimeText::secondsToTimeText_data()
@@ -60,6 +91,8 @@ void TestTimeText::secondsToTimeText_data()
     QTest::newRow("carry across hour") << 3599.99 << "01:00:00";
     QTest::newRow("under a twentieth") << 0.04 << "00:00:00";
     QTest::newRow("twelve and a half") << 12.5 << "00:00:12.5";
+    QTest::newRow("beyond the longest time") << 1e300 << "596523:14:07";
+    QTest::newRow("not a number") << std::nan("") << "00:00:00";
 }
 
 void TestTimeText::secondsToTimeText()
@@ -80,6 +113,9 @@ void TestTimeText::roundHalfEven_data()
     QTest::newRow("-2.5") << -2.5 << -2LL;
     QTest::newRow("-3.5") << -3.5 << -4LL;
     QTest::newRow("-0.4") << -0.4 << 0LL;
+    QTest::newRow("beyond 64 bits") << 1e300 << 9000000000000000000LL;
+    QTest::newRow("below 64 bits") << -1e300 << -9000000000000000000LL;
+    QTest::newRow("not a number") << std::nan("") << 0LL;
 }
 
 void TestTimeText::roundHalfEven()
