@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the fuzz harnesses with clang and runs each for SECONDS (default 60), one after another.
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress profile
+# Seeds come from fuzz/corpus/<harness> (and the shipped profiles); what a run learns is kept
+# in build-fuzz/corpus/<harness>, a finding's input in build-fuzz/findings/<harness>/.
+set -e
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+harnesses=${*:-"inifile probe progress profile"}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
+cmake --build build-fuzz
+
+export TESSIVO_FUZZ_TMP="${TMPDIR:-/tmp}"
+[ -d /dev/shm ] && [ -w /dev/shm ] && TESSIVO_FUZZ_TMP=/dev/shm
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=""
+for name in $harnesses; do
+  work=build-fuzz/corpus/$name
+  findings=build-fuzz/findings/$name
+  mkdir -p "$work" "$findings"
+  seeds="fuzz/corpus/$name"
+  maxlen=65536
+  case $name in inifile|profile) seeds="$seeds resources/Profiles" ;; esac
+  # Every read of a profile goes over the whole file, so large ones only slow the search down.
+  [ "$name" = profile ] && maxlen=8192
+  log=build-fuzz/fuzz_$name.log
+  status=0
+  # shellcheck disable=SC2086
+  build-fuzz/fuzz/fuzz_$name -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$maxlen \
+    -print_final_stats=1 -artifact_prefix="$findings/" "$work" $seeds >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  echo "fuzz_$name: ${runs:-?} executions in ${seconds} s, exit status $status (log: $log)"
+  if [ "$status" -ne 0 ]; then
+    failed="$failed $name"
+    grep -E 'ERROR|property failed|runtime error|Test unit written' "$log" | head -n 20
+  fi
+done
+if [ -n "$failed" ]; then
+  echo "fuzz findings in:$failed"
+  exit 1
+fi
