@@ -133,6 +133,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     // 1 and 2: the program folder and the transcoder beside it.
     edtOutputdir->setText(ProgramFolder);
     TranscoderPath = ProgramFolder + QStringLiteral("wmaspi.dll");
+    ReportMissingTranscoder();
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
     VersionText = QStringLiteral("2.5");
@@ -176,6 +177,20 @@ void TMainForm::FormCreate(const QStringList &arguments)
     ltvTask->setColumnWidth(3, 100);
     SetListCommandsEnabled(ltvTask->topLevelItemCount() > 0);
     tbtnStop->setEnabled(false);
+}
+
+void TMainForm::ReportMissingTranscoder()
+{
+    // Said once here: without it every probe and every conversion fails.
+    const QFileInfo transcoder(TranscoderPath);
+    if (transcoder.isFile() && transcoder.isExecutable())
+        return;
+    FServices.messages.information(
+        this, QStringLiteral("Transcoder"),
+        QStringLiteral("The transcoder \"%1\" is missing or cannot be run. Install ffmpeg (apt-get install ffmpeg) "
+                       "and link it there; until then files are added without their length and size, and "
+                       "nothing can be converted.")
+            .arg(TranscoderPath));
 }
 
 void TMainForm::ReadProfileList()

@@ -263,6 +263,7 @@ private:
     void BuildBottomBar();
     void BuildWelcomePanel();
     void ReadProfileList();
+    void ReportMissingTranscoder();
     QToolButton *AddToolButton(const QString &name, const QString &hint, const QString &themeIcon, int image);
 
     Services &FServices;

@@ -12,6 +12,7 @@
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "platform/FileNames.h"
+#include "platform/LiveLabel.h"
 #include "platform/RunGuarded.h"
 #include "settings/Preferences.h"
 #include "settings/TSettingForm.h"
@@ -278,6 +279,11 @@ void TMainForm::BuildBottomBar()
     pgbTotal->setGeometry(115, 52, 457, 16);
     labTotalProgress = MakeLabel(panBottomLeft, QStringLiteral("labTotalProgress"), QStringLiteral("0%"), 580, 53);
     // The percentages have 27 pixels beside the bars; a slightly smaller text keeps "100%" whole.
+    MakeNameFollowText(labConvertingFile, QStringLiteral("Converting"));
+    MakeNameFollowText(labElapsed, QStringLiteral("Time Elapsed"));
+    MakeNameFollowText(labRemaining, QStringLiteral("Time Remaining"));
+    MakeNameFollowText(labCurProgress, QStringLiteral("Current Progress"));
+    MakeNameFollowText(labTotalProgress, QStringLiteral("Total Progress"));
     for (QLabel *percent : {labCurProgress, labTotalProgress}) {
         QFont small = percent->font();
         small.setPixelSize(9);

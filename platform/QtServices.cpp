@@ -39,7 +39,14 @@ QString QtFilterText(const QList<FileFilter> &filters)
         // QFileDialog reads the patterns from the parentheses; blanks separate them there.
         QString patterns = f.pattern;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << QStringLiteral("%1 (%2)").arg(f.description, patterns.trimmed());
+        // A description that already ends with its patterns ("AVI Files (*.avi)") shows them once,
+        // written the way the dialog reads them.
+        const QString own = QStringLiteral("(") + f.pattern + QStringLiteral(")");
+        if (!f.pattern.isEmpty() && f.description.endsWith(own))
+            entries << f.description.left(f.description.size() - own.size()) + QStringLiteral("(") + patterns.trimmed()
+                           + QStringLiteral(")");
+        else
+            entries << QStringLiteral("%1 (%2)").arg(f.description, patterns.trimmed());
     }
     return entries.join(QStringLiteral(";;"));
 }

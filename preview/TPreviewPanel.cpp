@@ -2,6 +2,7 @@
 
 #include "preview/PreviewPictures.h"
 #include "preview/TPreviewTrackBar.h"
+#include "platform/LiveLabel.h"
 #include "tasks/TimeText.h"
 
 #include <QAudioDevice>
@@ -97,7 +98,7 @@ TPreviewPanel::TPreviewPanel(QTreeWidget *taskList, QWidget *parent)
     sbtnStop = PictureButton(buttonRow, QStringLiteral("sbtnStop"), QStringLiteral("Stop"), PreviewPictures::StopIcon(), 87);
     labPreviewTime = new QLabel(QStringLiteral("00:00:00"), buttonRow);
     labPreviewTime->setObjectName(QStringLiteral("labPreviewTime"));
-    labPreviewTime->setAccessibleName(QStringLiteral("Preview Time"));
+    MakeNameFollowText(labPreviewTime, QStringLiteral("Preview Time"));
     labPreviewTime->setGeometry(136, 29 - 21, 57, labPreviewTime->sizeHint().height());
     column->addWidget(buttonBar);
 

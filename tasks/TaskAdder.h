@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/ProbeReport.h"
+#include "tasks/TaskProbe.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@ class QEventLoop;
 
 class QTreeWidget;
 class QWidget;
-class TranscoderProbe;
 
 // Adds input files to the task list. Each file is probed by the transcoder; the probes of one add
 // run side by side (as many as the machine has cores) while the event loop keeps the window
@@ -32,6 +32,8 @@ public:
     QString TranscoderPath;
     int MaxConcurrent;
     int ProgressDelayMs = 500;
+    // A probe still running after this long is stopped; its file is added without results.
+    int ProbeTimeLimitMs = TaskProbe::DefaultTimeLimitMs;
 
     // Adds the files in this order; a path that is already a row's caption, or that came earlier
     // in this add, is skipped (exact text, letter case counts). Returns the number of rows added.
@@ -59,7 +61,7 @@ private:
 
     void Enqueue(const QStringList &paths, const QString &outputExtension);
     void StartProbes();
-    void ProbeDone(TranscoderProbe *probe, int index, const QString &report);
+    void ProbeDone(TaskProbe *probe, int index, const QString &report);
     void AppendReadyRows();
     void ShowProgress();
     void UpdateProgress();
@@ -76,7 +78,7 @@ private:
     int FAdded = 0;
     bool FProbing = true;
     bool FCancelled = false;
-    QVector<TranscoderProbe *> FProbes;
+    QVector<TaskProbe *> FProbes;
     QEventLoop *FLoop = nullptr;
     QPointer<QProgressDialog> FProgress;
 };

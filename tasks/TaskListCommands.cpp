@@ -19,14 +19,18 @@ QVector<int> Identity(qsizetype n)
 void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
 {
     const int columns = list->columnCount();
-    // Snapshot the rows that give away their texts before any row is rewritten.
+    // Snapshot the rows that give away their texts (and tool tips, a failed task's reason)
+    // before any row is rewritten.
     QVector<QStringList> texts(plan.source.size());
+    QVector<QStringList> tips(plan.source.size());
     for (int row = 0; row < plan.source.size(); ++row) {
         const int from = plan.source[row];
         if (from != row && texts[from].isEmpty()) {
             const QTreeWidgetItem *item = list->topLevelItem(from);
-            for (int c = 0; c < columns; ++c)
+            for (int c = 0; c < columns; ++c) {
                 texts[from] << item->text(c);
+                tips[from] << item->toolTip(c);
+            }
         }
     }
     for (int row = 0; row < plan.source.size(); ++row) {
@@ -34,8 +38,10 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
         if (from == row)
             continue;
         QTreeWidgetItem *item = list->topLevelItem(row);
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             item->setText(c, texts[from][c]);
+            item->setToolTip(c, tips[from][c]);
+        }
     }
     // One selection change for the whole list; the current (focused) row is left alone.
     QItemSelection selection;

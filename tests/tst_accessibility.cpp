@@ -3,6 +3,8 @@
 #include "tests/support/TestApp.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +20,7 @@ class TestAccessibility : public QObject
 
 private Q_SLOTS:
     void everyControlIsNamed();
+    void changingLabelsAreNamedByTheirText();
 };
 
 namespace {
@@ -71,6 +74,28 @@ void TestAccessibility::everyControlIsNamed()
     }
     unnamed.removeDuplicates();
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
+}
+
+void TestAccessibility::changingLabelsAreNamedByTheirText()
+{
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList names{"labConvertingFile", "labElapsed", "labRemaining", "labCurProgress", "labTotalProgress",
+                            "labPreviewTime"};
+    for (const QString &name : names) {
+        auto *label = form.findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        for (const QString &text : {QStringLiteral("00:01:02"), QStringLiteral("47%")}) {
+            label->setText(text);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), text);
+            QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(name));
+        }
+    }
 }
 
 TESSIVO_TEST_MAIN(TestAccessibility)

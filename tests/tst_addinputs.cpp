@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +22,7 @@
 
 #include <memory>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void dropTakesLongPathsWhole();
     void transcoderMissingStillAddsRows();
     void cancelKeepsRowsAdded();
+    void probeIsBounded_data();
+    void probeIsBounded();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const ProgramFolder &folder, TestServices &ts, const QStringList &args = {})
@@ -491,6 +495,56 @@ void TestAddInputs::cancelKeepsRowsAdded()
     }
     QVERIFY(form->TaskAdding->Progress() == nullptr);
     QVERIFY(!form->TaskAdding->IsAdding());
+}
+
+void TestAddInputs::probeIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("size");
+    // Only the size bound can end the endless reports: their time limit lies beyond any test.
+    QTest::newRow("endless output before the report") << QByteArray("probe_flood=before\n") << 3600000 << "" << "";
+    QTest::newRow("endless output after the report")
+        << QByteArray("probe_flood=after\nduration=00:00:07.00\n") << 3600000 << "00:00:07.00" << " 320x240";
+    QTest::newRow("hangs") << QByteArray("probe_hang=1\n") << 300 << "" << "";
+    QTest::newRow("ordinary report") << QByteArray("duration=00:00:07.00\n") << 3600000 << "00:00:07.00" << " 320x240";
+}
+
+void TestAddInputs::probeIsBounded()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, timeLimitMs);
+    QFETCH(QString, length);
+    QFETCH(QString, size);
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const QString scriptFile = dir.filePath(QStringLiteral("fake.script"));
+    QFile file(scriptFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(script + "pid_file=" + pidFile.toUtf8() + "\n");
+    file.close();
+    qputenv("TESSIVO_FAKE_SCRIPT", QFile::encodeName(scriptFile));
+    const auto restore = qScopeGuard([] { qunsetenv("TESSIVO_FAKE_SCRIPT"); });
+
+    QTreeWidget list;
+    list.setColumnCount(11);
+    TaskAdder adder(&list, nullptr);
+    adder.TranscoderPath = FakeTranscoderPath();
+    adder.ProbeTimeLimitMs = timeLimitMs;
+    QCOMPARE(adder.AddFiles({FMp4}, QStringLiteral(".mp4")), 1);
+    ltvItemData r;
+    ReadTaskRecord(&list, 0, TaskField::All, r);
+    QCOMPARE(r.LengthText, length);
+    QCOMPARE(r.FrameSize, size);
+    QCOMPARE(r.Status, QStringLiteral("OK"));
+
+    // The transcoder was stopped and reaped.
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const pid_t id = pid_t(pid.readAll().toInt());
+    QVERIFY(id > 0);
+    QVERIFY(::kill(id, 0) != 0);
 }
 
 TESSIVO_TEST_MAIN(TestAddInputs)

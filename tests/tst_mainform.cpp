@@ -6,6 +6,7 @@
 #include "tests/support/TestApp.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void welcomeLink();
     void unreadablePreferencesShowsErrorBox();
     void outputFolderWithLineBreakIsRefused();
+    void missingTranscoderIsReportedOnce_data();
+    void missingTranscoderIsReportedOnce();
 };
 
 void TestMainForm::startsWithDefaults()
@@ -275,6 +278,37 @@ void TestMainForm::outputFolderWithLineBreakIsRefused()
         QVERIFY2(ts.messages.errors().first().contains(QStringLiteral("Output Path")), qPrintable(ts.messages.errors().first()));
     }
     QCOMPARE(folder.read(QStringLiteral("Preferences.ini")), stored);
+}
+
+void TestMainForm::missingTranscoderIsReportedOnce_data()
+{
+    QTest::addColumn<QString>("transcoder");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("ffmpeg") << "real" << false;
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("not a program") << "text" << true;
+    QTest::newRow("a folder") << "folder" << true;
+}
+
+void TestMainForm::missingTranscoderIsReportedOnce()
+{
+    QFETCH(QString, transcoder);
+    QFETCH(bool, reported);
+    ProgramFolder folder(transcoder == QLatin1String("real") ? ProgramFolder::Transcoder::Real : ProgramFolder::Transcoder::None);
+    if (transcoder == QLatin1String("text"))
+        folder.write(QStringLiteral("wmaspi.dll"), "not a program\n");
+    else if (transcoder == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("wmaspi.dll"))));
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b.avi")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(ts.messages.boxes.size(), reported ? 1 : 0);
+    if (reported) {
+        const QString text = ts.messages.boxes.first().text;
+        QVERIFY2(text.contains(folder.file(QStringLiteral("wmaspi.dll"))) && text.contains(QStringLiteral("ffmpeg")),
+                 qPrintable(text));
+    }
 }
 
 TESSIVO_TEST_MAIN(TestMainForm)

@@ -125,11 +125,24 @@ void TestTaskList::move()
     QFETCH(QString, lettersAfter);
     QFETCH(QString, selectedAfter);
     ListFixture f(rows);
+    // Failed tasks carry their reason as a tool tip; every other row has none.
+    const auto tipOf = [](QChar letter) {
+        return (letter.unicode() - 'A') % 2 == 0 ? QStringLiteral("Failed: reason of ") + letter : QString();
+    };
+    const QString before = f.letters();
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < f.list()->columnCount(); ++c)
+            f.list()->topLevelItem(row)->setToolTip(c, tipOf(before.at(row)));
+    }
     f.select(selected);
     QTest::mouseClick(f.form->findChild<QToolButton *>(button), Qt::LeftButton);
     QCOMPARE(f.letters(), lettersAfter);
     QCOMPARE(f.selected(), selectedAfter);
     QVERIFY(f.listCommandsEnabled());
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < f.list()->columnCount(); ++c)
+            QCOMPARE(f.list()->topLevelItem(row)->toolTip(c), tipOf(lettersAfter.at(row)));
+    }
 }
 
 void TestTaskList::moveCarriesHiddenTextsAndKeepsFocus()

@@ -12,6 +12,8 @@
 //   duration=00:00:05.00   duration of the probe report and of the progress (default 00:00:05.00)
 //   size=320x240           frame size of the probe report's Video line (default 320x240)
 //   probe_missing=1        the probe answers "PATH: No such file or directory" instead
+//   probe_flood=before     the probe prints without end before its report (after: after it)
+//   probe_hang=1           the probe prints the banner, then waits until killed
 //   header=1               conversion: write the two header pieces first (default 1)
 //   chunks=4               conversion: number of progress pieces after the header (default 4)
 //   delay_ms=30            pause after every piece (header pieces included; default 30)
@@ -135,15 +137,30 @@ QString InputReport(const QString &path, const QString &duration, const QString 
         .arg(path, duration, size);
 }
 
+[[noreturn]] void Flood()
+{
+    const QByteArray line("  libavutil      57. 28.100 / 57. 28.100\n");
+    const QByteArray block = line.repeated(1024);
+    for (;;)
+        Write(block);
+}
+
 int Probe(const QHash<QString, QString> &script, const QString &path)
 {
     Write(QByteArray(Banner));
+    const QString flood = script.value(QStringLiteral("probe_flood"));
+    if (flood == QLatin1String("before"))
+        Flood();
+    if (script.value(QStringLiteral("probe_hang")) == QLatin1String("1"))
+        HangUntilKilled();
     if (script.value(QStringLiteral("probe_missing")) == QLatin1String("1")) {
         Write(path + QStringLiteral(": No such file or directory\n"));
         return 1;
     }
     Write(InputReport(path, script.value(QStringLiteral("duration"), QStringLiteral("00:00:05.00")),
                       script.value(QStringLiteral("size"), QStringLiteral("320x240"))));
+    if (flood == QLatin1String("after"))
+        Flood();
     Write(QByteArray("At least one output file must be specified\n"));
     return 1;
 }
