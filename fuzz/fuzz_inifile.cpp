@@ -24,12 +24,21 @@ bool HasBreak(const QString &s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
-// A "[" cuts a section, and a section name with "]" or a lone key can hide in other names;
-// a write-then-read round trip is promised where neither can happen.
-bool RoundTrips(const QString &section, const QString &key, const QString &value)
+// A "[" anywhere ends a section's body, so a value written and read back is equal only where no
+// "[" comes between the header and the key's line: none in the names and the value, and none
+// after the header on the header's own line (which would leave the section no lines at all).
+bool RoundTrips(const TNewInifile &ini, const QString &section, const QString &key, const QString &value)
 {
-    return !HasBreak(section) && !HasBreak(key) && !HasBreak(value) && !section.contains(QLatin1Char('['))
-        && !key.contains(QLatin1Char('[')) && !value.contains(QLatin1Char('['));
+    if (HasBreak(section) || HasBreak(key) || HasBreak(value) || section.contains(QLatin1Char('['))
+        || key.contains(QLatin1Char('[')) || value.contains(QLatin1Char('[')))
+        return false;
+    const QByteArray header = LowerAscii("[" + section.toUtf8() + "]");
+    for (const QByteArray &line : ini.Lines()) {
+        const qsizetype at = LowerAscii(line).indexOf(header);
+        if (at >= 0)
+            return line.indexOf('[', at + header.size()) < 0;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int op = fdp.ConsumeIntegralInRange(0, 4);
         const QString section = Text(fdp);
         const QString key = Text(fdp);
+        // Replaying a finding: TESSIVO_FUZZ_TRACE=1 fuzz_inifile FILE prints what it did.
+        if (std::getenv("TESSIVO_FUZZ_TRACE"))
+            std::fprintf(stderr, "op %d section [%s] key [%s]\n", op, section.toUtf8().toPercentEncoding(" []=").constData(),
+                         key.toUtf8().toPercentEncoding(" []=").constData());
         switch (op) {
         case 0: {
             ini->ReadString(section, key, QStringLiteral("d"));
@@ -73,7 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 FUZZ_CHECK(ini->Lines() == before);
                 break;
             }
-            if (RoundTrips(section, key, value))
+            if (std::getenv("TESSIVO_FUZZ_TRACE"))
+                std::fprintf(stderr, "  value [%s] lines now:\n", value.toUtf8().toPercentEncoding(" []=").constData());
+            if (std::getenv("TESSIVO_FUZZ_TRACE"))
+                for (const QByteArray &line : ini->Lines())
+                    std::fprintf(stderr, "    %s\n", line.toPercentEncoding(" []=").constData());
+            if (RoundTrips(*ini, section, key, value))
                 FUZZ_CHECK(ini->ReadString(section, key, QStringLiteral("\n")) == value);
             break;
         }
@@ -82,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (HasBreak(section) || HasBreak(key))
                 break;
             ini->WriteInteger(section, key, value);
-            if (RoundTrips(section, key, QString()))
+            if (RoundTrips(*ini, section, key, QString()))
                 FUZZ_CHECK(ini->ReadInteger(section, key, value == 0 ? 1 : 0) == value);
             break;
         }
@@ -91,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (HasBreak(section) || HasBreak(key))
                 break;
             ini->WriteBool(section, key, value);
-            if (RoundTrips(section, key, QString()))
+            if (RoundTrips(*ini, section, key, QString()))
                 FUZZ_CHECK(ini->ReadBool(section, key, !value) == value);
             break;
         }
