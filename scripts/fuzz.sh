@@ -27,11 +27,12 @@ for name in $harnesses; do
   [ "$name" = profile ] && maxlen=8192
   log=build-fuzz/fuzz_$name.log
   status=0
+  started=$(date +%s)
   # shellcheck disable=SC2086
   build-fuzz/fuzz/fuzz_$name -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$maxlen \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" $seeds >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  echo "fuzz_$name: ${runs:-?} executions in ${seconds} s, exit status $status (log: $log)"
+  echo "fuzz_$name: ${runs:-?} executions in $(($(date +%s) - started)) s, exit status $status (log: $log)"
   if [ "$status" -ne 0 ]; then
     failed="$failed $name"
     grep -E 'ERROR|property failed|runtime error|Test unit written' "$log" | head -n 20
