@@ -692,7 +692,9 @@ void ConversionTest::stopBetweenTasksStopsTheNextTask()
 
 void ConversionTest::startFailureReturnsToIdle()
 {
-    RunFixture f(ProgramFolder::Transcoder::None);
+    RunFixture f;
+    // Gone after start-up, which would otherwise say so at once.
+    QVERIFY(QFile::remove(f.folder.file(QStringLiteral("wmaspi.dll"))));
     f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
     f.addRow(f.input(QStringLiteral("b.avi")), QStringLiteral("00:00:05.0"));
     QVERIFY(f.startAndWait());

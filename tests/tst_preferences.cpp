@@ -23,7 +23,7 @@ const QByteArray TwoProfiles = "[Main]\r\nType=mp4\r\nPara=0\r\n";
 // A program folder with two small profiles and, when given, a preferences file.
 std::unique_ptr<ProgramFolder> MakeFolder(const QByteArray &preferences = QByteArray(), bool withProfiles = true)
 {
-    auto folder = std::make_unique<ProgramFolder>(ProgramFolder::Transcoder::None);
+    auto folder = std::make_unique<ProgramFolder>(ProgramFolder::Transcoder::Fake);
     if (withProfiles) {
         folder->write(QStringLiteral("Profiles/Alpha.apf"), TwoProfiles);
         folder->write(QStringLiteral("Profiles/Beta.apf"), TwoProfiles);

@@ -76,7 +76,7 @@ bool Activate(QWidget *window)
 // The program with the profiles Alpha (small), Clip (the one above) and Zeta (small), in that order.
 struct Fixture
 {
-    ProgramFolder folder{ProgramFolder::Transcoder::None};
+    ProgramFolder folder{ProgramFolder::Transcoder::Fake};
     TestServices ts;
     std::unique_ptr<TMainForm> form;
     TSettingForm *s = nullptr;

@@ -21,7 +21,7 @@ const QByteArray CustomProfile = "[Main]\r\nType=mp4\r\nPara=2\r\n0=Video Size\r
 
 struct Fixture
 {
-    ProgramFolder folder{ProgramFolder::Transcoder::None};
+    ProgramFolder folder{ProgramFolder::Transcoder::Fake};
     TestServices ts;
     std::unique_ptr<TMainForm> form;
     QString path;
