@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -24,7 +27,10 @@ private Q_SLOTS:
     void startsWithDefaults();
     void profileListIsSortedAndFiltered();
     void commandTable();
+    void toolbarAndPanelsKeepTheirPlaces();
     void resizeKeepsBottomBarRules();
+    void dialogBorders_data();
+    void dialogBorders();
     void splitterDrag_data();
     void splitterDrag();
     void browseAndOpen();
@@ -102,6 +108,32 @@ void TestMainForm::commandTable()
     QCOMPARE(form.tbtnAddFile->toolTip(), QStringLiteral("Add Video Files"));
 }
 
+void TestMainForm::toolbarAndPanelsKeepTheirPlaces()
+{
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(798, 539));
+    QCOMPARE(form.Toolbar1->geometry(), QRect(0, 0, 798, 75));
+    const QList<QToolButton *> buttons = form.Toolbar1->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^tbtn")));
+    QCOMPARE(buttons.size(), 11);
+    for (const QToolButton *b : buttons) {
+        QCOMPARE(b->size(), QSize(56, 54));
+        QCOMPARE(b->iconSize(), QSize(48, 48));
+        // Inside the bar, not cut by its edges.
+        QVERIFY2(form.Toolbar1->rect().contains(b->geometry()), qPrintable(b->objectName()));
+    }
+    // The panels below take the rest: right to left the profile column, the splitter, the main panel.
+    const auto placed = [&](QWidget *w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    QCOMPARE(placed(form.panProfile), QRect(598, 75, 200, 464));
+    QCOMPARE(placed(form.panSplitter), QRect(588, 75, 10, 464));
+    QCOMPARE(placed(form.panMain), QRect(0, 75, 588, 464));
+    QCOMPARE(placed(form.panBottom), QRect(0, 75 + 464 - 77, 588, 77));
+    QCOMPARE(placed(form.panPreview).height(), 177);
+}
+
 void TestMainForm::resizeKeepsBottomBarRules()
 {
     ProgramFolder folder;
@@ -121,6 +153,36 @@ void TestMainForm::resizeKeepsBottomBarRules()
         QCOMPARE(form.pgbCurrent->geometry().right() + 1, form.labCurProgress->x() - 8);
         QCOMPARE(form.pgbTotal->geometry().right() + 1, form.labTotalProgress->x() - 8);
     }
+}
+
+void TestMainForm::dialogBorders_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QSize>("clientSize");
+    QTest::newRow("size dialog") << QStringLiteral("SizeForm") << QSize(336, 106);
+    QTest::newRow("settings dialog") << QStringLiteral("SettingForm") << QSize(391, 498);
+}
+
+void TestMainForm::dialogBorders()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QSize, clientSize);
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    auto *window = form.findChild<QWidget *>(dialog);
+    QVERIFY(window);
+    // A fixed border: a title bar with the close button only, and no resizing.
+    const Qt::WindowFlags flags = window->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(window->minimumSize(), clientSize);
+    QCOMPARE(window->maximumSize(), clientSize);
 }
 
 void TestMainForm::splitterDrag_data()
