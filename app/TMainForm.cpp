@@ -151,7 +151,10 @@ void TMainForm::FormCreate(const QStringList &arguments)
     labLink->adjustSize();
     // 7 to 9: extensions, mask and the open dialog's filter.
     SupportedExtensions = {QStringLiteral(".avi"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mp4"),
-                           QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf")};
+                           QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf"),
+                           QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".m4v"), QStringLiteral(".ts"),
+                           QStringLiteral(".mts"), QStringLiteral(".m2ts"), QStringLiteral(".flv"), QStringLiteral(".3gp"),
+                           QStringLiteral(".ogv")};
     QList<FileFilter> body;
     for (const QString &ext : std::as_const(SupportedExtensions)) {
         FileMask += QStringLiteral("*") + ext + QStringLiteral(";");
@@ -201,7 +204,7 @@ void TMainForm::AddCommandLineInputs(const QStringList &arguments)
     // A list file names the inputs one a line; the other arguments are then not looked at.
     const QStringList entries =
         IsInputListFile(arguments.first()) ? ReadInputListFile(arguments.first()) : arguments;
-    AddTaskFiles(InputFilesOf(entries));
+    AddInputs(entries);
     if (ltvTask->topLevelItemCount() > 0)
         SetListCommandsEnabled(true);
 }

@@ -171,6 +171,8 @@ public:
     // Dropped or named inputs to the files they add: supported files as they are, folders as
     // their supported files, anything else left out.
     QStringList InputFilesOf(const QStringList &entries) const;
+    // Adds named or dropped entries as InputFilesOf sorts them and names the skipped ones in one message.
+    void AddInputs(const QStringList &entries);
     // Empties "New Filename", "Start Time" and "End Time".
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.

@@ -48,11 +48,16 @@ void TestMainForm::startsWithDefaults()
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessivo V2.5"));
     QVERIFY(QFile::exists(folder.file(QStringLiteral("Preferences.ini"))));
     QCOMPARE(form.TranscoderPath, folder.path() + QStringLiteral("wmaspi.dll"));
-    QCOMPARE(form.FileMask, QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;"));
-    QCOMPARE(form.OpenDialogFilter.size(), 10);
-    QCOMPARE(form.OpenDialogFilter.first().description,
-             QStringLiteral("All Support Files(*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;)"));
+    const QString mask = QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.mts;"
+                                        "*.m2ts;*.flv;*.3gp;*.ogv;");
+    QCOMPARE(form.FileMask, mask);
+    QCOMPARE(form.OpenDialogFilter.size(), 19);
+    QCOMPARE(form.OpenDialogFilter.first().description, QStringLiteral("All Support Files(") + mask + QStringLiteral(")"));
+    QCOMPARE(form.OpenDialogFilter.first().pattern, mask);
     QCOMPARE(form.OpenDialogFilter.at(3).description, QStringLiteral("MPEG Files (*.mpeg)"));
+    QCOMPARE(form.OpenDialogFilter.at(9).description, QStringLiteral("MKV Files (*.mkv)"));
+    QCOMPARE(form.OpenDialogFilter.at(16).description, QStringLiteral("3GP Files (*.3gp)"));
+    QCOMPARE(form.OpenDialogFilter.at(17).pattern, QStringLiteral("*.ogv"));
     QCOMPARE(form.OpenDialogFilter.last().pattern, QStringLiteral("*.*"));
     QCOMPARE(form.ltvTask->columnWidth(0), 260);
     QCOMPARE(form.ltvTask->columnWidth(3), 100);
