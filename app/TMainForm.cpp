@@ -62,8 +62,15 @@ void SetTextColour(QWidget *widget, const QColor &colour)
 
 TMainForm::TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
                      QWidget *parent)
+    : TMainForm(StorageLocations::BesideProgram(programFolder), services, arguments, parent)
+{
+}
+
+TMainForm::TMainForm(const StorageLocations &locations, Services &services, const QStringList &arguments,
+                     QWidget *parent)
     : QMainWindow(parent)
-    , ProgramFolder(programFolder)
+    , ProgramFolder(locations.ProgramFolder)
+    , Locations(locations)
     , RunHooks(services.sleep, services.notifier)
     , FServices(services)
 {
@@ -98,7 +105,7 @@ TMainForm::TMainForm(const QString &programFolder, Services &services, const QSt
     FormCreate(arguments);
 
     AboutForm = new TAboutForm(this, FServices);
-    SettingForm = new TSettingForm(ProgramFolder, FServices, SettingsLink());
+    SettingForm = new TSettingForm(Locations, FServices, SettingsLink());
     SetUpSizeForm();
     SetUpConversion();
     SetUpDesktop();
@@ -130,14 +137,15 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::FormCreate(const QStringList &arguments)
 {
-    // 1 and 2: the program folder and the transcoder beside it.
-    edtOutputdir->setText(ProgramFolder);
+    // 1 and 2: the program folder and the transcoder beside it; outputs go to the default folder.
+    edtOutputdir->setText(Locations.DefaultOutputFolder);
     TranscoderPath = ProgramFolder + QStringLiteral("wmaspi.dll");
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
     VersionText = QStringLiteral("2.5");
     RunGuarded(FServices.messages, this, [this] {
-        std::unique_ptr<TNewInifile> ini(new TNewInifile(ProgramFolder + QStringLiteral("Preferences.ini")));
+        Locations.Prepare();
+        std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(Locations)));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
         TNewInifile::SaveAndFree(ini.release());
     });
@@ -183,18 +191,18 @@ void TMainForm::FormCreate(const QStringList &arguments)
 
 void TMainForm::ReadProfileList()
 {
-    // Sorted by name, letter case ignored, so the stored position names the same profile at every start.
-    const QDir folder(ProgramFolder + QStringLiteral("Profiles"));
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0 || name.mid(dot).toLower() != QStringLiteral(".apf"))
-            continue;
-        cmbProfile->addItem(name.left(dot));
-    }
+    cmbProfile->addItems(ProfileNames(Locations));
     cmbProfile->setCurrentIndex(-1);
+}
+
+void TMainForm::RefreshProfileList()
+{
+    const QString chosen = cmbProfile->currentIndex() >= 0 ? cmbProfile->currentText() : QString();
+    cmbProfile->clear();
+    ReadProfileList();
+    if (!chosen.isEmpty())
+        cmbProfile->setCurrentIndex(cmbProfile->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    SettingForm->CopyProfileList();
 }
 
 void TMainForm::AddCommandLineInputs(const QStringList &arguments)
@@ -220,7 +228,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    LoadPreferences(ProgramFolder, SettingsLink());
+    LoadPreferences(Locations, SettingsLink());
     Q_EMIT preferencesLoaded();
 }
 
@@ -235,7 +243,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::FormClose()
 {
-    SavePreferences(ProgramFolder, SettingsLink(), SettingForm->GeneralControls());
+    SavePreferences(Locations, SettingsLink(), SettingForm->GeneralControls());
 }
 
 void TMainForm::FormResize()
@@ -333,7 +341,7 @@ void TMainForm::bbtnSettingClick()
 
 void TMainForm::cmbProfileChange()
 {
-    ProfilePanel->ShowProfile(ProfilePath(ProgramFolder, cmbProfile->currentText()));
+    ProfilePanel->ShowProfile(ProfilePath(Locations, cmbProfile->currentText()));
 }
 
 void TMainForm::bbtnBrowserClick()
@@ -440,7 +448,7 @@ void TMainForm::tbtnStartClick()
 {
     RunGuarded(FServices.messages, this, [this] {
         ConversionRun->TranscoderPath = TranscoderPath;
-        ConversionRun->tbtnStartClick(ProfilePath(ProgramFolder, cmbProfile->currentText()));
+        ConversionRun->tbtnStartClick(ProfilePath(Locations, cmbProfile->currentText()));
     });
 }
 
@@ -465,6 +473,6 @@ void TMainForm::OpenPreview()
 
 MainWindowLink TMainForm::SettingsLink()
 {
-    return {this, cmbProfile, edtOutputdir, [this] { cmbProfileChange(); },
+    return {this, cmbProfile, edtOutputdir, [this] { cmbProfileChange(); }, [this] { RefreshProfileList(); },
             [this](bool enabled) { SetInputEnabled(enabled); }};
 }

@@ -2,6 +2,7 @@
 
 #include "app/RunDesktopHooks.h"
 #include "platform/Services.h"
+#include "storage/StorageLocations.h"
 #include "tasks/TaskColumnSizer.h"
 
 #include <QLabel>
@@ -42,10 +43,14 @@ public:
     // (without the program's own name).
     TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
               QWidget *parent = nullptr);
+    // The same, with the places for the preferences, the user's profiles and the outputs given.
+    TMainForm(const StorageLocations &locations, Services &services, const QStringList &arguments,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Values worked out at start-up.
     QString ProgramFolder;
+    StorageLocations Locations;
     QString TranscoderPath;
     QString VersionText;
     QString HelpFilePath;
@@ -135,6 +140,8 @@ public Q_SLOTS:
     void labLinkClick();
 
     void cmbProfileChange();
+    // Lists the profiles afresh in both choosers, keeping the chosen names.
+    void RefreshProfileList();
 
     // Adds the command-line inputs as tasks (start-up, before the window is shown).
     void AddCommandLineInputs(const QStringList &arguments);
