@@ -25,7 +25,8 @@ int main(int argc, char *argv[])
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.HandOver(QDir::currentPath(), arguments))
         return 0;
-    TMainForm form(ProgramFolderOf(QApplication::applicationFilePath()), services, arguments);
+    // A program folder the user cannot write sends the preferences, own profiles and outputs to the user's folders.
+    TMainForm form(StorageLocations::For(ProgramFolderOf(QApplication::applicationFilePath())), services, arguments);
     form.show();
     instance.SetReceiver([&form](const QString &workingDirectory, const QStringList &offered) {
         form.OpenOfferedInputs(workingDirectory, offered);

@@ -62,8 +62,15 @@ void SetTextColour(QWidget *widget, const QColor &colour)
 
 TMainForm::TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
                      QWidget *parent)
+    : TMainForm(StorageLocations::BesideProgram(programFolder), services, arguments, parent)
+{
+}
+
+TMainForm::TMainForm(const StorageLocations &locations, Services &services, const QStringList &arguments,
+                     QWidget *parent)
     : QMainWindow(parent)
-    , ProgramFolder(programFolder)
+    , ProgramFolder(locations.ProgramFolder)
+    , Locations(locations)
     , RunHooks(services.sleep, services.notifier)
     , FServices(services)
 {
@@ -98,7 +105,7 @@ TMainForm::TMainForm(const QString &programFolder, Services &services, const QSt
     FormCreate(arguments);
 
     AboutForm = new TAboutForm(this, FServices);
-    SettingForm = new TSettingForm(ProgramFolder, FServices, SettingsLink());
+    SettingForm = new TSettingForm(Locations, FServices, SettingsLink());
     SetUpSizeForm();
     SetUpConversion();
     SetUpDesktop();
@@ -130,15 +137,16 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::FormCreate(const QStringList &arguments)
 {
-    // 1 and 2: the program folder and the transcoder beside it.
-    edtOutputdir->setText(ProgramFolder);
+    // 1 and 2: the program folder and the transcoder beside it; outputs go to the default folder.
+    edtOutputdir->setText(Locations.DefaultOutputFolder);
     TranscoderPath = ProgramFolder + QStringLiteral("wmaspi.dll");
     ReportMissingTranscoder();
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
     VersionText = QStringLiteral("2.5");
     RunGuarded(FServices.messages, this, [this] {
-        std::unique_ptr<TNewInifile> ini(new TNewInifile(ProgramFolder + QStringLiteral("Preferences.ini")));
+        Locations.Prepare();
+        std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(Locations)));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
         TNewInifile::SaveAndFree(ini.release());
     });
@@ -152,7 +160,10 @@ void TMainForm::FormCreate(const QStringList &arguments)
     labLink->adjustSize();
     // 7 to 9: extensions, mask and the open dialog's filter.
     SupportedExtensions = {QStringLiteral(".avi"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mp4"),
-                           QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf")};
+                           QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf"),
+                           QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".m4v"), QStringLiteral(".ts"),
+                           QStringLiteral(".mts"), QStringLiteral(".m2ts"), QStringLiteral(".flv"), QStringLiteral(".3gp"),
+                           QStringLiteral(".ogv")};
     QList<FileFilter> body;
     for (const QString &ext : std::as_const(SupportedExtensions)) {
         FileMask += QStringLiteral("*") + ext + QStringLiteral(";");
@@ -195,18 +206,18 @@ void TMainForm::ReportMissingTranscoder()
 
 void TMainForm::ReadProfileList()
 {
-    // Sorted by name, letter case ignored, so the stored position names the same profile at every start.
-    const QDir folder(ProgramFolder + QStringLiteral("Profiles"));
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0 || name.mid(dot).toLower() != QStringLiteral(".apf"))
-            continue;
-        cmbProfile->addItem(name.left(dot));
-    }
+    cmbProfile->addItems(ProfileNames(Locations));
     cmbProfile->setCurrentIndex(-1);
+}
+
+void TMainForm::RefreshProfileList()
+{
+    const QString chosen = cmbProfile->currentIndex() >= 0 ? cmbProfile->currentText() : QString();
+    cmbProfile->clear();
+    ReadProfileList();
+    if (!chosen.isEmpty())
+        cmbProfile->setCurrentIndex(cmbProfile->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    SettingForm->CopyProfileList();
 }
 
 void TMainForm::AddCommandLineInputs(const QStringList &arguments)
@@ -216,7 +227,7 @@ void TMainForm::AddCommandLineInputs(const QStringList &arguments)
     // A list file names the inputs one a line; the other arguments are then not looked at.
     const QStringList entries =
         IsInputListFile(arguments.first()) ? ReadInputListFile(arguments.first()) : arguments;
-    AddTaskFiles(InputFilesOf(entries));
+    AddInputs(entries);
     if (ltvTask->topLevelItemCount() > 0)
         SetListCommandsEnabled(true);
 }
@@ -232,7 +243,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    LoadPreferences(ProgramFolder, SettingsLink());
+    LoadPreferences(Locations, SettingsLink());
     Q_EMIT preferencesLoaded();
 }
 
@@ -247,7 +258,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::FormClose()
 {
-    SavePreferences(ProgramFolder, SettingsLink(), SettingForm->GeneralControls());
+    SavePreferences(Locations, SettingsLink(), SettingForm->GeneralControls());
 }
 
 void TMainForm::FormResize()
@@ -345,7 +356,7 @@ void TMainForm::bbtnSettingClick()
 
 void TMainForm::cmbProfileChange()
 {
-    ProfilePanel->ShowProfile(ProfilePath(ProgramFolder, cmbProfile->currentText()));
+    ProfilePanel->ShowProfile(ProfilePath(Locations, cmbProfile->currentText()));
 }
 
 void TMainForm::bbtnBrowserClick()
@@ -456,7 +467,7 @@ void TMainForm::tbtnStartClick()
 {
     RunGuarded(FServices.messages, this, [this] {
         ConversionRun->TranscoderPath = TranscoderPath;
-        ConversionRun->tbtnStartClick(ProfilePath(ProgramFolder, cmbProfile->currentText()));
+        ConversionRun->tbtnStartClick(ProfilePath(Locations, cmbProfile->currentText()));
     });
 }
 
@@ -481,6 +492,6 @@ void TMainForm::OpenPreview()
 
 MainWindowLink TMainForm::SettingsLink()
 {
-    return {this, cmbProfile, edtOutputdir, [this] { cmbProfileChange(); },
+    return {this, cmbProfile, edtOutputdir, [this] { cmbProfileChange(); }, [this] { RefreshProfileList(); },
             [this](bool enabled) { SetInputEnabled(enabled); }};
 }

@@ -2,6 +2,7 @@
 
 #include "app/RunDesktopHooks.h"
 #include "platform/Services.h"
+#include "storage/StorageLocations.h"
 #include "tasks/TaskColumnSizer.h"
 
 #include <QLabel>
@@ -42,10 +43,14 @@ public:
     // (without the program's own name).
     TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
               QWidget *parent = nullptr);
+    // The same, with the places for the preferences, the user's profiles and the outputs given.
+    TMainForm(const StorageLocations &locations, Services &services, const QStringList &arguments,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Values worked out at start-up.
     QString ProgramFolder;
+    StorageLocations Locations;
     QString TranscoderPath;
     QString VersionText;
     QString HelpFilePath;
@@ -135,6 +140,8 @@ public Q_SLOTS:
     void labLinkClick();
 
     void cmbProfileChange();
+    // Lists the profiles afresh in both choosers, keeping the chosen names.
+    void RefreshProfileList();
 
     // Adds the command-line inputs as tasks (start-up, before the window is shown).
     void AddCommandLineInputs(const QStringList &arguments);
@@ -171,6 +178,8 @@ public:
     // Dropped or named inputs to the files they add: supported files as they are, folders as
     // their supported files, anything else left out.
     QStringList InputFilesOf(const QStringList &entries) const;
+    // Adds named or dropped entries as InputFilesOf sorts them and names the skipped ones in one message.
+    void AddInputs(const QStringList &entries);
     // Empties "New Filename", "Start Time" and "End Time".
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.

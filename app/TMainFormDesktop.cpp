@@ -90,7 +90,7 @@ void TMainForm::AddOfferedInputs()
         return;
     const QStringList entries = std::exchange(FOfferedInputs, {});
     RunGuarded(FServices.messages, this, [&] {
-        AddTaskFiles(InputFilesOf(entries));
+        AddInputs(entries);
         if (ltvTask->topLevelItemCount() > 0)
             SetListCommandsEnabled(true);
     });

@@ -101,10 +101,11 @@ void TMainForm::BuildToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
-    Toolbar1->setFixedHeight(75);
     Toolbar1->setIconSize(QSize(48, 48));
     Toolbar1->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, Toolbar1);
+    // After adding: the main window resets a tool bar's minimum size as it takes it in.
+    Toolbar1->setFixedHeight(75);
 
     tbtnAddFile = AddToolButton(QStringLiteral("tbtnAddFile"), QStringLiteral("Add Video Files"), QStringLiteral("list-add"), 0);
     tbtnAddDir = AddToolButton(QStringLiteral("tbtnAddDir"), QStringLiteral("Add Directory"), QStringLiteral("folder-new"), 1);

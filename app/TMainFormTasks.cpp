@@ -110,17 +110,16 @@ void TMainForm::AddTaskFiles(const QStringList &paths)
 
 QStringList TMainForm::InputFilesOf(const QStringList &entries) const
 {
-    QStringList files;
-    for (const QString &entry : entries) {
-        const QFileInfo info(entry);
-        if (info.isFile()) {
-            if (HasSupportedExtension(entry, SupportedExtensions))
-                files << entry;
-        } else if (info.isDir()) {
-            files << FolderInputFiles(entry, FileMask);
-        }
-    }
-    return files;
+    return SelectInputFiles(entries, SupportedExtensions, FileMask).files;
+}
+
+void TMainForm::AddInputs(const QStringList &entries)
+{
+    const InputSelection selection = SelectInputFiles(entries, SupportedExtensions, FileMask);
+    AddTaskFiles(selection.files);
+    // What was named or dropped but not added is said once, at the end.
+    if (!selection.skipped.isEmpty())
+        FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
 }
 
 void TMainForm::EmptyTaskOptions()
@@ -303,7 +302,7 @@ void TMainForm::dropEvent(QDropEvent *event)
         if (url.isLocalFile())
             dropped << QDir::toNativeSeparators(url.toLocalFile());
     }
-    AddTaskFiles(InputFilesOf(dropped));
+    AddInputs(dropped);
     if (ltvTask->topLevelItemCount() > 0)
         SetListCommandsEnabled(true);
 }

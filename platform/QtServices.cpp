@@ -70,7 +70,9 @@ QString QtFileDialogs::saveFile(QWidget *owner, const QString &defaultSuffix, co
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(defaultSuffix.startsWith(QLatin1Char('.')) ? defaultSuffix.mid(1) : defaultSuffix);
     dialog.setNameFilter(QtFilterText(filters));
-    if (!startPath.isEmpty())
+    if (QFileInfo(startPath).isDir())
+        dialog.setDirectory(startPath);
+    else if (!startPath.isEmpty())
         dialog.selectFile(startPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

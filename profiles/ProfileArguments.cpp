@@ -1,6 +1,7 @@
 #include "profiles/ProfileArguments.h"
 
 #include "platform/TessivoError.h"
+#include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
 
 #include <QFileInfo>
@@ -52,6 +53,6 @@ QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue 
             v.clear();
         result += QLatin1Char(' ') + p.cmd + QLatin1Char(' ') + v;
     }
-    TNewInifile::SaveAndFree(ini.release());
+    ReleaseProfile(ini.release());
     return result;
 }

@@ -1,12 +1,57 @@
 #include "profiles/ProfileFile.h"
 
+#include "storage/StorageLocations.h"
 #include "storage/TNewInifile.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
 
 QString ProfilePath(const QString &programFolder, const QString &profileName)
 {
     return programFolder + QStringLiteral("Profiles") + QDir::separator() + profileName + QStringLiteral(".apf");
+}
+
+QString ProfilePath(const StorageLocations &locations, const QString &profileName)
+{
+    const QString own = locations.UserProfilesFolder() + profileName + QStringLiteral(".apf");
+    if (locations.PerUser && QFileInfo::exists(own))
+        return own;
+    return ProfilePath(locations.ProgramFolder, profileName);
+}
+
+QStringList ProfileNames(const StorageLocations &locations)
+{
+    QStringList names;
+    QStringList folders{locations.ShippedProfilesFolder()};
+    if (locations.PerUser)
+        folders << locations.UserProfilesFolder();
+    for (const QString &folder : folders) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : entries) {
+            const QString name = entry.fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0 || name.mid(dot).toLower() != QStringLiteral(".apf"))
+                continue;
+            if (!names.contains(name.left(dot)))
+                names << name.left(dot);
+        }
+    }
+    // Sorted by name, letter case ignored, so the stored position names the same profile at every start.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a < b;
+    });
+    return names;
+}
+
+void ReleaseProfile(TNewInifile *ini)
+{
+    std::unique_ptr<TNewInifile> owned(ini);
+    if (owned && FolderIsWritable(QFileInfo(owned->FileName()).absolutePath()))
+        TNewInifile::SaveAndFree(owned.release());
 }
 
 QStringList SplitItemList(const QString &text)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TNewInifile;
+struct StorageLocations;
 
 // The detail panel's groups, by a parameter's "Sort" value.
 enum class ProfileGroup { Video = 1, Audio = 2, Advanced = 3 };
@@ -25,6 +26,17 @@ struct ProfileParameter
 
 // program folder + "Profiles" + separator + name + ".apf".
 QString ProfilePath(const QString &programFolder, const QString &profileName);
+
+// The profile of that name: the user's own when there is one, otherwise the shipped one.
+QString ProfilePath(const StorageLocations &locations, const QString &profileName);
+
+// The names of the ".apf" files (extension in any case) among the shipped profiles and the
+// user's own, each name once, sorted by name without regard to case.
+QStringList ProfileNames(const StorageLocations &locations);
+
+// Lets go of a profile that was only read. It is written back, as every stored file is, unless
+// its folder cannot be written (a shipped profile in a read-only program folder).
+void ReleaseProfile(TNewInifile *ini);
 
 // Cuts a comma-terminated item list: "a,b,c" gives a and b; empty items count; nothing is trimmed.
 QStringList SplitItemList(const QString &text);

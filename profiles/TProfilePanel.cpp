@@ -2,6 +2,7 @@
 
 #include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
+#include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
 
 #include <QEvent>
@@ -193,7 +194,7 @@ bool TProfilePanel::ShowProfile(const QString &path)
             group->SetValue(row, p.caption);
         }
     }
-    TNewInifile::SaveAndFree(ini.release());
+    ReleaseProfile(ini.release());
 
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         group->setFixedHeight(ShownRows(group) * RowPitch);

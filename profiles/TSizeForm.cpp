@@ -18,7 +18,9 @@ const QString VideoSizeKey = QStringLiteral("Video Size");
 
 TSizeForm::TSizeForm(QWidget *owner, TValueListEditor *vleVideo, IMessages &messages,
                      std::function<void(bool)> setMainInputEnabled)
-    : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    // Without CustomizeWindowHint the title bar would keep its default minimise and maximise buttons.
+    : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint)
     , FVideo(vleVideo)
     , FMessages(messages)
     , FSetMainInputEnabled(std::move(setMainInputEnabled))

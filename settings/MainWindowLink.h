@@ -15,6 +15,8 @@ struct MainWindowLink
     QLineEdit *edtOutputdir = nullptr;
     // Shows the profile chosen in cmbProfile afresh from its file in the detail panel.
     std::function<void()> cmbProfileChange;
+    // Lists the profiles afresh in both choosers after a profile was saved under a new name.
+    std::function<void()> ProfilesChanged;
     // Takes the main window's input away while a secondary window is open.
     std::function<void(bool)> SetInputEnabled;
 };

@@ -1,5 +1,6 @@
 #include "settings/Preferences.h"
 
+#include "storage/StorageLocations.h"
 #include "storage/TNewInifile.h"
 
 #include <QCheckBox>
@@ -19,11 +20,11 @@ void SelectPosition(QComboBox *box, int position)
     box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
 }
 
-void ReadGeneral(const QString &programFolder, const GeneralSettingsControls &page, const QString &section,
+void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControls &page, const QString &section,
                  bool openDirDefault)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(programFolder)));
-    page.edtOutputDir->setText(ini->ReadString(section, QStringLiteral("Output Path"), programFolder));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    page.edtOutputDir->setText(ini->ReadString(section, QStringLiteral("Output Path"), locations.DefaultOutputFolder));
     SelectPosition(page.cmbSyn, ini->ReadInteger(section, QStringLiteral("Syn Mode"), 0));
     page.chkOpenDir->setChecked(ini->ReadBool(section, QStringLiteral("Auto Open Dir"), openDirDefault));
     page.chkExit->setChecked(ini->ReadBool(section, QStringLiteral("Auto Exit"), false));
@@ -48,33 +49,33 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
 
 } // namespace
 
-QString PreferencesPath(const QString &programFolder)
+QString PreferencesPath(const StorageLocations &locations)
 {
-    return programFolder + QStringLiteral("Preferences.ini");
+    return locations.PreferencesPath();
 }
 
-void LoadGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page)
+void LoadGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page)
 {
-    ReadGeneral(programFolder, page, MainSection, true);
+    ReadGeneral(locations, page, MainSection, true);
 }
 
-void LoadDefaultGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page)
+void LoadDefaultGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page)
 {
-    ReadGeneral(programFolder, page, QStringLiteral("Default"), false);
+    ReadGeneral(locations, page, QStringLiteral("Default"), false);
 }
 
-void SaveGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page)
+void SaveGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(programFolder)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
     ini->WriteString(MainSection, QStringLiteral("Output Path"), page.edtOutputDir->text());
     WriteGeneralFlags(*ini, page);
     TNewInifile::SaveAndFree(ini.release());
 }
 
-void LoadPreferences(const QString &programFolder, const MainWindowLink &main)
+void LoadPreferences(const StorageLocations &locations, const MainWindowLink &main)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(programFolder)));
-    main.edtOutputdir->setText(ini->ReadString(MainSection, QStringLiteral("Output Path"), programFolder));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    main.edtOutputdir->setText(ini->ReadString(MainSection, QStringLiteral("Output Path"), locations.DefaultOutputFolder));
     if (main.cmbProfile->count() > 0) {
         SelectPosition(main.cmbProfile, ini->ReadInteger(MainSection, QStringLiteral("Profile"), 0));
         if (main.cmbProfileChange)
@@ -83,9 +84,9 @@ void LoadPreferences(const QString &programFolder, const MainWindowLink &main)
     TNewInifile::SaveAndFree(ini.release());
 }
 
-void SavePreferences(const QString &programFolder, const MainWindowLink &main, const GeneralSettingsControls &page)
+void SavePreferences(const StorageLocations &locations, const MainWindowLink &main, const GeneralSettingsControls &page)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(programFolder)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
     ini->WriteInteger(MainSection, QStringLiteral("Profile"), main.cmbProfile->currentIndex());
     ini->WriteString(MainSection, QStringLiteral("Output Path"), main.edtOutputdir->text());
     WriteGeneralFlags(*ini, page);

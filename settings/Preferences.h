@@ -5,17 +5,19 @@
 
 #include <QString>
 
-// program folder + "Preferences.ini".
-QString PreferencesPath(const QString &programFolder);
+struct StorageLocations;
+
+// Where Preferences.ini lives: beside the program, or in the user's configuration folder.
+QString PreferencesPath(const StorageLocations &locations);
 
 // Reads the six General keys of "Main" into the General page.
-void LoadGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
+void LoadGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page);
 // Load Default: the same keys from "Default", where a missing "Auto Open Dir" means no.
-void LoadDefaultGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
+void LoadDefaultGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page);
 // Writes the General page into the six General keys of "Main".
-void SaveGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
+void SaveGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page);
 
 // Main window, when it is first shown: the output folder and the stored profile, which is then shown.
-void LoadPreferences(const QString &programFolder, const MainWindowLink &main);
+void LoadPreferences(const StorageLocations &locations, const MainWindowLink &main);
 // Main window, when it closes: its profile and output folder, then the General page's settings.
-void SavePreferences(const QString &programFolder, const MainWindowLink &main, const GeneralSettingsControls &page);
+void SavePreferences(const StorageLocations &locations, const MainWindowLink &main, const GeneralSettingsControls &page);

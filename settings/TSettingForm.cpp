@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,10 +46,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 
 } // namespace
 
-TSettingForm::TSettingForm(const QString &programFolder, Services &services, const MainWindowLink &main)
+TSettingForm::TSettingForm(const StorageLocations &locations, Services &services, const MainWindowLink &main)
     : QWidget(main.window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                                | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , FProgramFolder(programFolder)
+    , FLocations(locations)
     , FServices(services)
     , FMain(main)
 {
@@ -191,16 +192,23 @@ bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
 
 QString TSettingForm::PageProfilePath() const
 {
-    return ProfilePath(FProgramFolder, cmbProfile->currentText());
+    return ProfilePath(FLocations, cmbProfile->currentText());
+}
+
+void TSettingForm::CopyProfileList()
+{
+    const QString chosen = cmbProfile->currentIndex() >= 0 ? cmbProfile->currentText() : QString();
+    cmbProfile->clear();
+    for (int i = 0; i < FMain.cmbProfile->count(); ++i)
+        cmbProfile->addItem(FMain.cmbProfile->itemText(i));
+    cmbProfile->setCurrentIndex(chosen.isEmpty() ? -1 : cmbProfile->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TSettingForm::FormCreate()
 {
     // Both lists keep the same order, so a position names the same profile in each.
-    for (int i = 0; i < FMain.cmbProfile->count(); ++i)
-        cmbProfile->addItem(FMain.cmbProfile->itemText(i));
-    cmbProfile->setCurrentIndex(-1);
-    LoadGeneralSettings(FProgramFolder, GeneralControls());
+    CopyProfileList();
+    LoadGeneralSettings(FLocations, GeneralControls());
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -236,11 +244,18 @@ void TSettingForm::FormClose()
 void TSettingForm::btnOKClick()
 {
     FMain.edtOutputdir->setText(edtOutputDir->text());
-    SaveGeneralSettings(FProgramFolder, GeneralControls());
+    SaveGeneralSettings(FLocations, GeneralControls());
     // The page's choices go into its profile; the main window shows them when it shows the same one.
+    // A shipped profile that cannot be written gets the user's own copy of the same name instead.
     const QString path = PageProfilePath();
-    if (QFileInfo::exists(path))
-        SaveEditorToProfile(path);
+    if (QFileInfo::exists(path)) {
+        if (FolderIsWritable(QFileInfo(path).absolutePath())) {
+            SaveEditorToProfile(path);
+        } else {
+            QDir().mkpath(FLocations.UserProfilesFolder());
+            SaveProfileCopy(path, FLocations.UserProfilesFolder() + cmbProfile->currentText() + QStringLiteral(".apf"));
+        }
+    }
     if (FMain.cmbProfile->currentText() == cmbProfile->currentText() && FMain.cmbProfileChange)
         FMain.cmbProfileChange();
     close();
@@ -257,7 +272,7 @@ void TSettingForm::btnDefaultClick()
     if (!FServices.messages.askYesNo(this, QStringLiteral("Load Default"),
                                      QStringLiteral("Are you sure to load the default preferences?")))
         return;
-    LoadDefaultGeneralSettings(FProgramFolder, GeneralControls());
+    LoadDefaultGeneralSettings(FLocations, GeneralControls());
 }
 
 void TSettingForm::sbtnBrowseClick()
@@ -282,11 +297,23 @@ void TSettingForm::btnSaveAsClick()
 {
     const QString target = FServices.dialogs.saveFile(this, QStringLiteral(".apf"),
                                                       {{QStringLiteral("Profiles (*.apf)"), QStringLiteral("*.apf")}},
-                                                      FSaveDialogPath);
+                                                      SaveDialogStart());
     if (target.isEmpty())
         return;
     FSaveDialogPath = target;
     SaveProfileCopy(PageProfilePath(), target);
+    // A copy saved among the profiles is listed at once.
+    if (FMain.ProfilesChanged)
+        FMain.ProfilesChanged();
+}
+
+QString TSettingForm::SaveDialogStart() const
+{
+    // The first time in the folder the saved profile will be listed from; then the path chosen last.
+    if (!FSaveDialogPath.isEmpty())
+        return FSaveDialogPath;
+    QDir().mkpath(FLocations.UserProfilesFolder());
+    return FLocations.UserProfilesFolder();
 }
 
 void TSettingForm::ShowProfileInEditor(const QString &path)

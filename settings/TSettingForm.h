@@ -3,6 +3,7 @@
 #include "settings/GeneralSettingsControls.h"
 #include "settings/IGeneralSettings.h"
 #include "settings/MainWindowLink.h"
+#include "storage/StorageLocations.h"
 
 #include <QWidget>
 
@@ -31,7 +32,7 @@ class TSettingForm : public QWidget, public IGeneralSettings
 
 public:
     // Runs FormCreate: the main window's profile list is copied and the General settings loaded.
-    TSettingForm(const QString &programFolder, Services &services, const MainWindowLink &main);
+    TSettingForm(const StorageLocations &locations, Services &services, const MainWindowLink &main);
     ~TSettingForm() override;
 
     bool OverwriteChosen() const override;
@@ -41,8 +42,10 @@ public:
     bool TurnOffChosen() const override;
 
     GeneralSettingsControls GeneralControls() const;
-    // The Profiles page's profile path: program folder + Profiles + the page chooser's text + ".apf".
+    // The Profiles page's profile path: the file of the page chooser's profile, the user's own first.
     QString PageProfilePath() const;
+    // Copies the main window's profile list into the page's chooser, keeping the chosen name.
+    void CopyProfileList();
 
     QWidget *panMain = nullptr;
     QTabWidget *pgcSetting = nullptr;
@@ -106,8 +109,9 @@ private:
     void FormClose();
     void BuildGeneralPage();
     void BuildProfilesPage();
+    QString SaveDialogStart() const;
 
-    QString FProgramFolder;
+    StorageLocations FLocations;
     Services &FServices;
     MainWindowLink FMain;
     // The save dialog opens with the path chosen last.

@@ -4,7 +4,10 @@
 #include "platform/TessivoError.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 
 bool HasSupportedExtension(const QString &path, const QStringList &extensions)
 {
@@ -74,4 +77,35 @@ QStringList FolderInputFiles(const QString &folder, const QString &fileMask)
     for (const QString &name : names)
         paths << prefix + name;
     return paths;
+}
+
+InputSelection SelectInputFiles(const QStringList &entries, const QStringList &extensions, const QString &fileMask)
+{
+    InputSelection selection;
+    for (const QString &entry : entries) {
+        if (entry.isEmpty())
+            continue;
+        const QFileInfo info(entry);
+        if (info.isFile() && HasSupportedExtension(entry, extensions))
+            selection.files << entry;
+        else if (info.isDir())
+            selection.files << FolderInputFiles(entry, fileMask);
+        else
+            selection.skipped.append({entry, !info.exists() && !info.isSymLink()});
+    }
+    return selection;
+}
+
+QString SkippedInputsText(const QList<SkippedInput> &skipped)
+{
+    const qsizetype shown = std::min<qsizetype>(skipped.size(), 20);
+    QString text = QStringLiteral("These files were not added to the Task List:\n");
+    for (qsizetype i = 0; i < shown; ++i) {
+        const SkippedInput &s = skipped.at(i);
+        text += QStringLiteral("\n") + s.path
+                + (s.missing ? QStringLiteral(" (not found)") : QStringLiteral(" (not a supported video file)"));
+    }
+    if (skipped.size() > shown)
+        text += QStringLiteral("\n... and %1 more.").arg(skipped.size() - shown);
+    return text;
 }

@@ -23,6 +23,25 @@ bool IsInputListFile(const QString &argument);
 // The lines of a list file of inputs, in order. Raises EFOpenError when it cannot be read.
 QStringList ReadInputListFile(const QString &path);
 
+// A named or dropped entry that adds nothing: missing, or a file of another kind.
+struct SkippedInput
+{
+    QString path;
+    bool missing = false;
+};
+
+// Named or dropped entries sorted out: supported files as they are, folders as their supported
+// files (by the mask), and every other non-empty entry skipped. Empty entries are left out.
+struct InputSelection
+{
+    QStringList files;
+    QList<SkippedInput> skipped;
+};
+InputSelection SelectInputFiles(const QStringList &entries, const QStringList &extensions, const QString &fileMask);
+
+// The one message that names the skipped entries, at most the first 20 of them.
+QString SkippedInputsText(const QList<SkippedInput> &skipped);
+
 // Full paths of the plain files directly in the folder that match one of the patterns of the
 // mask ("*.avi;*.mpg;"), letter case ignored, sorted by name without regard to case.
 QStringList FolderInputFiles(const QString &folder, const QString &fileMask);

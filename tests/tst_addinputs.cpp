@@ -350,12 +350,18 @@ void TestAddInputs::commandLine()
                          {upper, dir.filePath(QStringLiteral("notes.txt")), sub.path(),
                           dir.filePath(QStringLiteral("missing.avi")), FWebm});
     // Probed before the window is shown.
-    QCOMPARE(Captions(*form), (QStringList{upper, sub.filePath(QStringLiteral("x.mp4"))}));
+    QCOMPARE(Captions(*form), (QStringList{upper, sub.filePath(QStringLiteral("x.mp4")), FWebm}));
     QVERIFY(qAbs(Record(*form, 1).LengthSec - 2.0) < 0.1);
     QCOMPARE(Record(*form, 0).OutExt, QString());
     QVERIFY(form->tbtnStart->isEnabled() && form->tbtnDown->isEnabled());
     QVERIFY(form->panbg->isHidden());
-    QVERIFY(ts.messages.boxes.isEmpty());
+    // What was left out is named in one message.
+    QCOMPARE(ts.messages.boxes.size(), 1);
+    QCOMPARE(ts.messages.boxes.first().kind, QStringLiteral("information"));
+    QCOMPARE(ts.messages.boxes.first().text,
+             QStringLiteral("These files were not added to the Task List:\n\n") + dir.filePath(QStringLiteral("notes.txt"))
+                 + QStringLiteral(" (not a supported video file)\n") + dir.filePath(QStringLiteral("missing.avi"))
+                 + QStringLiteral(" (not found)"));
 }
 
 void TestAddInputs::commandLineListFile()
@@ -367,6 +373,8 @@ void TestAddInputs::commandLineListFile()
     auto form = MakeForm(folder, ts, {list, FWebm, FAudio});
     QCOMPARE(Captions(*form), (QStringList{FAvi, FMp4}));
     QVERIFY(QFile::exists(list));
+    // The empty line names nothing.
+    QVERIFY(ts.messages.boxes.isEmpty());
 }
 
 void TestAddInputs::unreadableListFileIsReported()
@@ -391,14 +399,21 @@ void TestAddInputs::dropFolderAndUnsupportedFile()
     QVERIFY(QFile::copy(FAvi, dir.filePath(QStringLiteral("a.mpg"))));
     const QString flv = dir.filePath(QStringLiteral("clip.flv"));
     QVERIFY(QFile::copy(FAvi, flv));
+    const QString other = dir.filePath(QStringLiteral("clip.rm"));
+    QVERIFY(QFile::copy(FAvi, other));
     ProgramFolder folder;
     TestServices ts;
     auto form = MakeForm(folder, ts);
     bool accepted = false;
-    Drop(*form, {dir.path(), flv, FMp4}, &accepted);
+    Drop(*form, {dir.path(), flv, other, FMp4}, &accepted);
     QVERIFY(accepted);
-    QCOMPARE(Captions(*form),
-             (QStringList{dir.filePath(QStringLiteral("a.mpg")), dir.filePath(QStringLiteral("b.AVI")), FMp4}));
+    // The folder gives its supported files (the .flv among them), then the dropped .flv comes
+    // again and is not added twice; the .rm file is named.
+    QCOMPARE(Captions(*form), (QStringList{dir.filePath(QStringLiteral("a.mpg")), dir.filePath(QStringLiteral("b.AVI")),
+                                           flv, FMp4}));
+    QCOMPARE(ts.messages.boxes.size(), 1);
+    QVERIFY2(ts.messages.boxes.first().text.endsWith(other + QStringLiteral(" (not a supported video file)")),
+             qPrintable(ts.messages.boxes.first().text));
     QVERIFY(form->tbtnRemove->isEnabled());
     QVERIFY(form->ltvTask->selectedItems().isEmpty());
 }

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -25,7 +28,10 @@ private Q_SLOTS:
     void startsWithDefaults();
     void profileListIsSortedAndFiltered();
     void commandTable();
+    void toolbarAndPanelsKeepTheirPlaces();
     void resizeKeepsBottomBarRules();
+    void dialogBorders_data();
+    void dialogBorders();
     void splitterDrag_data();
     void splitterDrag();
     void browseAndOpen();
@@ -46,11 +52,16 @@ void TestMainForm::startsWithDefaults()
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessivo V2.5"));
     QVERIFY(QFile::exists(folder.file(QStringLiteral("Preferences.ini"))));
     QCOMPARE(form.TranscoderPath, folder.path() + QStringLiteral("wmaspi.dll"));
-    QCOMPARE(form.FileMask, QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;"));
-    QCOMPARE(form.OpenDialogFilter.size(), 10);
-    QCOMPARE(form.OpenDialogFilter.first().description,
-             QStringLiteral("All Support Files(*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;)"));
+    const QString mask = QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.mts;"
+                                        "*.m2ts;*.flv;*.3gp;*.ogv;");
+    QCOMPARE(form.FileMask, mask);
+    QCOMPARE(form.OpenDialogFilter.size(), 19);
+    QCOMPARE(form.OpenDialogFilter.first().description, QStringLiteral("All Support Files(") + mask + QStringLiteral(")"));
+    QCOMPARE(form.OpenDialogFilter.first().pattern, mask);
     QCOMPARE(form.OpenDialogFilter.at(3).description, QStringLiteral("MPEG Files (*.mpeg)"));
+    QCOMPARE(form.OpenDialogFilter.at(9).description, QStringLiteral("MKV Files (*.mkv)"));
+    QCOMPARE(form.OpenDialogFilter.at(16).description, QStringLiteral("3GP Files (*.3gp)"));
+    QCOMPARE(form.OpenDialogFilter.at(17).pattern, QStringLiteral("*.ogv"));
     QCOMPARE(form.OpenDialogFilter.last().pattern, QStringLiteral("*.*"));
     QCOMPARE(form.ltvTask->columnWidth(0), 260);
     QCOMPARE(form.ltvTask->columnWidth(3), 100);
@@ -106,6 +117,32 @@ void TestMainForm::commandTable()
     QCOMPARE(form.tbtnAddFile->toolTip(), QStringLiteral("Add Video Files"));
 }
 
+void TestMainForm::toolbarAndPanelsKeepTheirPlaces()
+{
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(798, 539));
+    QCOMPARE(form.Toolbar1->geometry(), QRect(0, 0, 798, 75));
+    const QList<QToolButton *> buttons = form.Toolbar1->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^tbtn")));
+    QCOMPARE(buttons.size(), 11);
+    for (const QToolButton *b : buttons) {
+        QCOMPARE(b->size(), QSize(56, 54));
+        QCOMPARE(b->iconSize(), QSize(48, 48));
+        // Inside the bar, not cut by its edges.
+        QVERIFY2(form.Toolbar1->rect().contains(b->geometry()), qPrintable(b->objectName()));
+    }
+    // The panels below take the rest: right to left the profile column, the splitter, the main panel.
+    const auto placed = [&](QWidget *w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    QCOMPARE(placed(form.panProfile), QRect(598, 75, 200, 464));
+    QCOMPARE(placed(form.panSplitter), QRect(588, 75, 10, 464));
+    QCOMPARE(placed(form.panMain), QRect(0, 75, 588, 464));
+    QCOMPARE(placed(form.panBottom), QRect(0, 75 + 464 - 77, 588, 77));
+    QCOMPARE(placed(form.panPreview).height(), 177);
+}
+
 void TestMainForm::resizeKeepsBottomBarRules()
 {
     ProgramFolder folder;
@@ -125,6 +162,36 @@ void TestMainForm::resizeKeepsBottomBarRules()
         QCOMPARE(form.pgbCurrent->geometry().right() + 1, form.labCurProgress->x() - 8);
         QCOMPARE(form.pgbTotal->geometry().right() + 1, form.labTotalProgress->x() - 8);
     }
+}
+
+void TestMainForm::dialogBorders_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QSize>("clientSize");
+    QTest::newRow("size dialog") << QStringLiteral("SizeForm") << QSize(336, 106);
+    QTest::newRow("settings dialog") << QStringLiteral("SettingForm") << QSize(391, 498);
+}
+
+void TestMainForm::dialogBorders()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QSize, clientSize);
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    auto *window = form.findChild<QWidget *>(dialog);
+    QVERIFY(window);
+    // A fixed border: a title bar with the close button only, and no resizing.
+    const Qt::WindowFlags flags = window->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(window->minimumSize(), clientSize);
+    QCOMPARE(window->maximumSize(), clientSize);
 }
 
 void TestMainForm::splitterDrag_data()

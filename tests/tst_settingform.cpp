@@ -491,7 +491,8 @@ void TestSettingForm::saveAsWritesACopy()
     QCOMPARE(f.ts.dialogs.lastFilters.size(), 1);
     QCOMPARE(f.ts.dialogs.lastFilters.first().description, QStringLiteral("Profiles (*.apf)"));
     QCOMPARE(f.ts.dialogs.lastFilters.first().pattern, QStringLiteral("*.apf"));
-    QVERIFY(f.ts.dialogs.lastSaveStart.isEmpty());
+    // It opens in the folder the profiles are listed from.
+    QCOMPARE(f.ts.dialogs.lastSaveStart, f.folder.profiles());
 
     // A new file, and an existing one replaced without a question.
     const QString target = f.profile(QStringLiteral("New"));
@@ -499,7 +500,7 @@ void TestSettingForm::saveAsWritesACopy()
     for (const QString &path : {target, f.profile(QStringLiteral("Old"))}) {
         f.ts.dialogs.fileToSave = path;
         QTest::mouseClick(f.s->btnSaveAs, Qt::LeftButton);
-        QCOMPARE(f.ts.dialogs.lastSaveStart, path == target ? QString() : target);
+        QCOMPARE(f.ts.dialogs.lastSaveStart, path == target ? f.folder.profiles() : target);
         QByteArray expected = clip;
         expected.replace("Value=aac,libmp3lame,\r\nIndex=0", "Value=aac,libmp3lame,\r\nIndex=1");
         expected.replace("Value=mpeg4,mpeg4,libxvid,\r\nIndex=1", "Value=mpeg4,mpeg4,libxvid,\r\nIndex=0");
@@ -509,11 +510,18 @@ void TestSettingForm::saveAsWritesACopy()
         QCOMPARE(copy.readAll(), expected);
     }
     QVERIFY(f.ts.messages.boxes.isEmpty());
-    // The source is untouched, neither list learns of the copy, the page keeps its profile.
+    // The source is untouched, both lists show the copies at once, the page keeps its profile.
     QCOMPARE(f.read(QStringLiteral("Clip")), clip);
-    QCOMPARE(f.s->cmbProfile->count(), 3);
-    QCOMPARE(f.form->cmbProfile->count(), 3);
+    const QStringList listed{QStringLiteral("Alpha"), QStringLiteral("Clip"), QStringLiteral("New"), QStringLiteral("Old"),
+                             QStringLiteral("Zeta")};
+    for (const QComboBox *box : {f.s->cmbProfile, f.form->cmbProfile}) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, listed);
+    }
     QCOMPARE(f.s->cmbProfile->currentText(), QStringLiteral("Clip"));
+    QCOMPARE(f.form->cmbProfile->currentText(), QStringLiteral("Clip"));
     // OK then saves the same edits into the page's profile.
     QTest::mouseClick(f.s->btnOK, Qt::LeftButton);
     QVERIFY(f.read(QStringLiteral("Clip")).contains("Caption=copy\r\nValue=copy\r\n"));

@@ -122,12 +122,38 @@ QByteArray ReadAll(const QString &path)
 struct ConversionCase
 {
     QString label;
+    QString input;
     QString profile;
     QString type;
     QMap<QString, QString> shown; // parameter name -> the text its row shows
     QString arguments;
-    size_t job = 0; // the conversion run for it; cases with the same arguments share one
+    size_t job = 0; // the conversion run for it; cases with the same input and arguments share one
+    // Cases of one key are converted by one ffmpeg: a profile's choices, or one input through every profile.
+    QString batchKey;
+    // FLV stores no sample aspect ratio, so a resized picture cannot keep a shape it was never told.
+    bool inputAspectKnown = true;
 };
+
+// A clip in each further input container, with codecs the container takes (ffmpeg's arguments
+// for the output); each goes through every shipped profile at its stored choices.
+const QList<QPair<QString, QStringList>> Containers{
+    {QStringLiteral("mkv"), {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"), QStringLiteral("aac")}},
+    {QStringLiteral("webm"), {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                              QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+    {QStringLiteral("m4v"), {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                             QStringLiteral("-f"), QStringLiteral("mp4")}},
+    {QStringLiteral("ts"), {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                            QStringLiteral("-f"), QStringLiteral("mpegts")}},
+    {QStringLiteral("mts"), {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                             QStringLiteral("-f"), QStringLiteral("mpegts")}},
+    {QStringLiteral("m2ts"), {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"), QStringLiteral("ac3"),
+                              QStringLiteral("-f"), QStringLiteral("mpegts"), QStringLiteral("-mpegts_m2ts_mode"), QStringLiteral("1")}},
+    {QStringLiteral("flv"), {QStringLiteral("-c:v"), QStringLiteral("flv1"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                             QStringLiteral("-f"), QStringLiteral("flv")}},
+    {QStringLiteral("3gp"), {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                             QStringLiteral("-f"), QStringLiteral("3gp")}},
+    {QStringLiteral("ogv"), {QStringLiteral("-c:v"), QStringLiteral("libtheora"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"),
+                             QStringLiteral("-f"), QStringLiteral("ogg")}}};
 
 struct ConversionResult
 {
@@ -237,6 +263,8 @@ private Q_SLOTS:
 private:
     void checkVideo(const ConversionCase &c, const QJsonObject &video);
     void checkAudio(const ConversionCase &c, const QJsonObject &audio);
+    // Adds a case; cases with the same input, type and arguments share one conversion.
+    void AddCase(ConversionCase c);
 
     std::unique_ptr<ProgramFolder> FFolder;
     std::unique_ptr<QTemporaryDir> FOutputs;
@@ -257,9 +285,23 @@ void TestShippedProfiles::initTestCase()
     FInput = FOutputs->filePath(QStringLiteral("input.mp4"));
     QVERIFY(MakeClip(FInput, 1.0, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
                      {QStringLiteral("-ac"), QString::number(InputChannels)}, true));
+    QStringList containerInputs;
+    for (const auto &container : Containers) {
+        const QString clip = FOutputs->filePath(QStringLiteral("input.") + container.first);
+        QVERIFY2(MakeClip(clip, 1.0, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
+                          QStringList{QStringLiteral("-ac"), QString::number(InputChannels)} + container.second, true),
+                 qPrintable(clip));
+        containerInputs << clip;
+    }
 
     // Every item of every pick list, one at a time; the arguments are built here, on this
     // thread, because building writes the profile file back.
+    struct StoredChoices
+    {
+        QString profile, path, type;
+        QMap<QString, QString> stored;
+    };
+    QList<StoredChoices> storedChoices;
     QStringList names = QDir(FFolder->profiles()).entryList({QStringLiteral("*.apf")}, QDir::Files, QDir::Name);
     for (const QString &file : names) {
         const QString profile = QFileInfo(file).completeBaseName();
@@ -287,6 +329,8 @@ void TestShippedProfiles::initTestCase()
                     continue;
                 ConversionCase c;
                 c.label = QStringLiteral("%1 / %2 = %3").arg(profile, p.name, item);
+                c.input = FInput;
+                c.batchKey = profile;
                 c.profile = profile;
                 c.type = type;
                 c.shown = stored;
@@ -299,14 +343,31 @@ void TestShippedProfiles::initTestCase()
                     }
                     return QString();
                 });
-                const auto same = std::find_if(FJobs.begin(), FJobs.end(), [&](size_t first) {
-                    return FCases[first].type == c.type && FCases[first].arguments == c.arguments;
-                });
-                c.job = same != FJobs.end() ? same - FJobs.begin() : FJobs.size();
-                if (same == FJobs.end())
-                    FJobs.push_back(FCases.size());
-                FCases.push_back(c);
+                AddCase(c);
             }
+        }
+        storedChoices.append({profile, path, type, stored});
+    }
+    // Each further container through every profile at its stored choices, one ffmpeg per container.
+    for (const QString &clip : std::as_const(containerInputs)) {
+        for (const StoredChoices &p : std::as_const(storedChoices)) {
+            ConversionCase c;
+            c.label = QStringLiteral("%1 input / %2").arg(QFileInfo(clip).suffix(), p.profile);
+            c.input = clip;
+            c.batchKey = clip;
+            c.inputAspectKnown = QFileInfo(clip).suffix() != QLatin1String("flv");
+            c.profile = p.profile;
+            c.type = p.type;
+            c.shown = p.stored;
+            const QMap<QString, QString> shown = p.stored;
+            c.arguments = BuildProfileArguments(p.path, [shown](ProfileGroup, const QString &name) {
+                for (auto it = shown.begin(); it != shown.end(); ++it) {
+                    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                        return it.value();
+                }
+                return QString();
+            });
+            AddCase(c);
         }
     }
     QVERIFY(!FCases.empty());
@@ -317,7 +378,7 @@ void TestShippedProfiles::initTestCase()
     std::vector<std::pair<size_t, size_t>> batches; // [first, end) of jobs
     for (size_t j = 0; j < FJobs.size(); ++j) {
         if (batches.empty() || batches.back().second - batches.back().first >= 12
-            || FCases[FJobs[batches.back().first]].profile != FCases[FJobs[j]].profile)
+            || FCases[FJobs[batches.back().first]].batchKey != FCases[FJobs[j]].batchKey)
             batches.push_back({j, j});
         batches.back().second = j + 1;
     }
@@ -333,7 +394,7 @@ void TestShippedProfiles::initTestCase()
             QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
             for (size_t j = batches[b].first; j < batches[b].second; ++j) {
                 const ConversionCase &c = FCases[FJobs[j]];
-                const QStringList words = ConversionCommand(FInput, c.arguments, QString(), OutputPath(*FOutputs, j, c)).arguments;
+                const QStringList words = ConversionCommand(c.input, c.arguments, QString(), OutputPath(*FOutputs, j, c)).arguments;
                 args << (j == batches[b].first ? words : words.mid(3)); // "-y -i input" once
             }
             QByteArray err;
@@ -343,13 +404,13 @@ void TestShippedProfiles::initTestCase()
                 const QString output = OutputPath(*FOutputs, j, c);
                 if (batchDone) {
                     FResults[j].convertLog = QStringLiteral("ffmpeg")
-                                             + ConversionCommand(FInput, c.arguments, QString(), output).text;
+                                             + ConversionCommand(c.input, c.arguments, QString(), output).text;
                     Probe(output, FResults[j]);
                 }
                 if (!batchDone || !FResults[j].converted) {
                     FResults[j] = ConversionResult();
                     ++rerun;
-                    ConvertOne(c, FInput, output, FResults[j]);
+                    ConvertOne(c, c.input, output, FResults[j]);
                 }
                 QFile::remove(output);
             }
@@ -363,6 +424,17 @@ void TestShippedProfiles::initTestCase()
     b->wait();
     qInfo("%zu choices, %zu conversions in %zu batches (%d run again alone), %.1f s", FCases.size(), FJobs.size(),
           batches.size(), rerun.load(), timer.elapsed() / 1000.0);
+}
+
+void TestShippedProfiles::AddCase(ConversionCase c)
+{
+    const auto same = std::find_if(FJobs.begin(), FJobs.end(), [&](size_t first) {
+        return FCases[first].input == c.input && FCases[first].type == c.type && FCases[first].arguments == c.arguments;
+    });
+    c.job = same != FJobs.end() ? size_t(same - FJobs.begin()) : FJobs.size();
+    if (same == FJobs.end())
+        FJobs.push_back(FCases.size());
+    FCases.push_back(c);
 }
 
 void TestShippedProfiles::shippedSet()
@@ -559,7 +631,7 @@ void TestShippedProfiles::checkVideo(const ConversionCase &c, const QJsonObject 
         QVERIFY2(dar > 0, qPrintable(QStringLiteral("aspect item names no ratio: ") + aspect));
     }
     const QString actualDar = video.value(QStringLiteral("display_aspect_ratio")).toString();
-    if (aspect != QLatin1String("Original") || Ratio(actualDar) > 0)
+    if (aspect != QLatin1String("Original") || (Ratio(actualDar) > 0 && c.inputAspectKnown))
         QVERIFY2(qAbs(Ratio(actualDar) - dar) < 0.01, qPrintable(QStringLiteral("aspect %1, expected %2").arg(actualDar).arg(dar)));
 }
 
