@@ -82,7 +82,7 @@ app_pid=$!
 
 window=""
 for _ in $(seq 60); do
-    window=$(xdotool search --name '^Tessivo V' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^Tessivo V' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log" >&2; fail "the program ended at start-up"; }
     sleep 0.5
@@ -90,13 +90,14 @@ done
 [ -n "$window" ] || { cat "$work/app.log" >&2; fail "no main window appeared"; }
 sleep 2
 # The toolbar's Start button: the seventh of the 48-pixel buttons at the window's top left.
+START_X=390 START_Y=31
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove "$((X + START_X))" "$((Y + START_Y))" click 1
 
-# The run ends with the completion message, a box titled with the program's name.
+# The run ends with the completion message, a box titled "Complete".
 done_box=""
 for _ in $(seq 120); do
-    done_box=$(xdotool search --name '^Tessivo$' 2>/dev/null | head -n 1 || true)
+    done_box=$(xdotool search --onlyvisible --name '^Complete$' 2>/dev/null | head -n 1 || true)
     [ -n "$done_box" ] && break
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log" >&2; fail "the program ended during the run"; }
     sleep 0.5
