@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/HelpDocument.h"
 #include "app/MakerInfo.h"
 #include "app/TAboutForm.h"
 #include "app/TSplitterPanel.h"
@@ -383,7 +384,7 @@ void TMainForm::tbtnAboutClick()
 
 void TMainForm::tbtnHelpClick()
 {
-    FServices.desktop.open(HelpFilePath);
+    FServices.desktop.open(HelpDocument(ProgramFolder, HelpFilePath));
 }
 
 void TMainForm::labLinkClick()

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QLayout>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void splitterDrag();
     void browseAndOpen();
     void aboutBox();
+    void helpOpens_data();
+    void helpOpens();
     void welcomeLink_data();
     void welcomeLink();
     void unreadablePreferencesShowsErrorBox();
@@ -240,6 +244,41 @@ void TestMainForm::browseAndOpen()
     QCOMPARE(ts.desktop.opened.size(), 1);
     QTest::mouseClick(form.tbtnHelp, Qt::LeftButton);
     QCOMPARE(ts.desktop.opened.last(), folder.path() + QStringLiteral("Brevlin.chm"));
+}
+
+void TestMainForm::helpOpens_data()
+{
+    // Paths below a root that holds an installed layout: the program folder is lib/tessivo/.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("opened");
+    const QString chm = QStringLiteral("lib/tessivo/Brevlin.chm");
+    const QString beside = QStringLiteral("lib/tessivo/manual/index.html");
+    const QString installed = QStringLiteral("share/doc/tessivo/manual/index.html");
+    QTest::newRow("nothing: the help file, the desktop reports it") << QStringList{} << chm;
+    QTest::newRow("manual beside the program") << QStringList{beside} << beside;
+    QTest::newRow("installed manual") << QStringList{installed} << installed;
+    QTest::newRow("the help file wins") << QStringList{chm, beside, installed} << chm;
+    QTest::newRow("a folder is no manual") << QStringList{beside + QStringLiteral("/x")} << chm;
+}
+
+void TestMainForm::helpOpens()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = root.path() + QStringLiteral("/");
+    QVERIFY(QDir(base).mkpath(QStringLiteral("lib/tessivo")));
+    for (const QString &name : std::as_const(files)) {
+        QVERIFY(QDir(base).mkpath(QFileInfo(base + name).path()));
+        QFile file(base + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TestServices ts;
+    TMainForm form(base + QStringLiteral("lib/tessivo/"), ts.services, {});
+    form.show();
+    QTest::mouseClick(form.tbtnHelp, Qt::LeftButton);
+    QCOMPARE(ts.desktop.opened, QStringList{base + opened});
 }
 
 void TestMainForm::aboutBox()
