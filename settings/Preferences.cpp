@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -33,6 +34,8 @@ void ReadGeneral(const QString &programFolder, const GeneralSettingsControls &pa
         page.rdbOverWrite->setChecked(true);
     else
         page.rdbRename->setChecked(true);
+    // The spin box holds the value within 1 and the number of processor cores.
+    page.speSimultaneous->setValue(ini->ReadInteger(section, QStringLiteral("Simultaneous"), 1));
     TNewInifile::SaveAndFree(ini.release());
 }
 
@@ -44,6 +47,7 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
     ini.WriteBool(MainSection, QStringLiteral("Auto Exit"), page.chkExit->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Auto Turn Off"), page.chkTurnoff->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Overwrite"), page.rdbOverWrite->isChecked());
+    ini.WriteInteger(MainSection, QStringLiteral("Simultaneous"), page.speSimultaneous->value());
 }
 
 } // namespace

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TProfilePanel;
@@ -39,6 +40,7 @@ public:
     bool OpenDirChosen() const override;
     bool ExitChosen() const override;
     bool TurnOffChosen() const override;
+    int SimultaneousChosen() const override;
 
     GeneralSettingsControls GeneralControls() const;
     // The Profiles page's profile path: program folder + Profiles + the page chooser's text + ".apf".
@@ -65,6 +67,8 @@ public:
     QGroupBox *gpbOverWrite = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QLabel *labSimultaneous = nullptr;
+    QSpinBox *speSimultaneous = nullptr;
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;

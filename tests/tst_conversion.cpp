@@ -107,7 +107,15 @@ struct RunFixture
     QString argvFile() const { return in.filePath(QStringLiteral("argv.txt")); }
     QString pidFile() const { return in.filePath(QStringLiteral("pid.txt")); }
     qint64 pid() const { return ReadAll(pidFile()).toLongLong(); }
-    QList<QStringList> starts() const { return FakeTranscoderStarts(argvFile()); }
+    // The conversions started; the run's check of each finished file (" -i" path) is left out.
+    QList<QStringList> starts() const
+    {
+        QList<QStringList> conversions;
+        for (const QStringList &args : FakeTranscoderStarts(argvFile()))
+            if (args.value(0) == QLatin1String("-y"))
+                conversions << args;
+        return conversions;
+    }
 
     // A row as adding the file would make it; start and end change the clip as the options do.
     void addRow(const QString &inputPath, const QString &length, const QString &start = QStringLiteral("00:00:00.0"),
