@@ -252,16 +252,16 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
         endJob(index, JobOutcome::Stopped, QString());
         return;
     }
+    // A failed write is the reason, whatever ffmpeg printed after it; ffmpeg may even exit with 0.
+    const QString writeError = WriteErrorLine(state.output);
     if (crashed || exitCode != 0) {
-        QString reason = lastErrorLine;
+        QString reason = writeError.isEmpty() ? lastErrorLine : writeError;
         if (reason.isEmpty())
             reason = crashed ? QStringLiteral("The transcoder ended abnormally.")
                              : QStringLiteral("The transcoder ended with exit status %1.").arg(exitCode);
         endJob(index, JobOutcome::Failed, named(state, reason));
         return;
     }
-    // ffmpeg may exit with 0 after it failed to write the end of its file.
-    const QString writeError = WriteErrorLine(state.output);
     if (!writeError.isEmpty()) {
         endJob(index, JobOutcome::Failed, named(state, writeError));
         return;
