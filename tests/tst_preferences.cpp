@@ -371,7 +371,8 @@ void TestPreferences::simultaneousConversions()
     QTest::mouseClick(s->btnOK, Qt::LeftButton);
     // OK stores what is in force, in "Main".
     const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
-    const QByteArray mainSection = written.left(written.indexOf("[Default]"));
+    const qsizetype defaultAt = written.indexOf("[Default]");
+    const QByteArray mainSection = defaultAt < 0 ? written : written.left(defaultAt);
     QVERIFY(mainSection.contains("Simultaneous=" + QByteArray::number(loadedDefault) + "\r\n"));
 }
 
