@@ -371,8 +371,8 @@ void TestPreferences::simultaneousConversions()
     QTest::mouseClick(s->btnOK, Qt::LeftButton);
     // OK stores what is in force, in "Main".
     const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
-    const qsizetype defaultAt = written.indexOf("[Default]");
-    const QByteArray mainSection = defaultAt < 0 ? written : written.left(defaultAt);
+    const QByteArray fromMain = written.mid(written.indexOf("[Main]") + 1);
+    const QByteArray mainSection = fromMain.left(fromMain.indexOf('[') < 0 ? fromMain.size() : fromMain.indexOf('['));
     QVERIFY(mainSection.contains("Simultaneous=" + QByteArray::number(loadedDefault) + "\r\n"));
 }
 
