@@ -5,6 +5,7 @@
 #include "platform/LogindSleepInhibitor.h"
 #include "platform/QtServices.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
 
@@ -31,5 +32,8 @@ int main(int argc, char *argv[])
     instance.SetReceiver([&form](const QString &workingDirectory, const QStringList &offered) {
         form.OpenOfferedInputs(workingDirectory, offered);
     });
+    // Asked to end by the system: as the close box does (a run stopped, preferences saved).
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &form, &QWidget::close);
     return app.exec();
 }

@@ -447,6 +447,7 @@ void TMainForm::SetUpConversion()
         choices.OpenDir = SettingForm->OpenDirChosen();
         choices.Exit = SettingForm->ExitChosen();
         choices.TurnOff = SettingForm->TurnOffChosen();
+        choices.Simultaneous = SettingForm->SimultaneousChosen();
         return choices;
     };
     ConversionRun->DisableCommands = [this] {

@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -31,12 +36,21 @@ bool SameFile(const QString &a, const QString &b)
 }
 
 OutputPlan PlanOutputPath(const QString &outputFolder, const QString &outName, const QString &outputExtension,
-                          const QString &inputPath, int row, bool renameChosen)
+                          const QString &inputPath, int row, bool renameChosen, const QStringList &planned)
 {
+    const auto taken = [&planned](const QString &path) {
+        if (Exists(path))
+            return true;
+        for (const QString &other : planned) {
+            if (other == path || SameFile(other, path))
+                return true;
+        }
+        return false;
+    };
     OutputPlan plan;
     plan.path = outputFolder + outName + outputExtension;
     const bool isInput = SameFile(plan.path, inputPath) || plan.path == inputPath;
-    if (!isInput && !(renameChosen && Exists(plan.path)))
+    if (!isInput && !(renameChosen && taken(plan.path)))
         return plan;
 
     plan.renamed = true;
@@ -44,7 +58,7 @@ OutputPlan PlanOutputPath(const QString &outputFolder, const QString &outName, c
         plan.path = outputFolder + outName + QLatin1Char('_') + QString::number(index) + outputExtension;
         if (SameFile(plan.path, inputPath) || plan.path == inputPath)
             continue;
-        if (renameChosen && Exists(plan.path))
+        if (renameChosen && taken(plan.path))
             continue;
         return plan;
     }
@@ -72,4 +86,45 @@ QString MoveOntoOutput(const QString &temporaryPath, const QString &outputPath)
     std::error_code error;
     std::filesystem::rename(FsPath(temporaryPath), FsPath(outputPath), error);
     return error ? QString::fromStdString(error.message()) : QString();
+}
+
+QStringList RemoveStaleTemporaryFiles(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^\\..*\\.part-([0-9]+)(-[0-9]+)?(\\.[^.]*)?$"));
+    const qint64 self = QCoreApplication::applicationPid();
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = name.match(entry);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == self || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        // Alive, or alive under another user: not ours to remove.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+            continue;
+        if (QFile::remove(dir.filePath(entry)))
+            removed << dir.filePath(entry);
+    }
+    return removed;
+}
+
+QString WriteErrorLine(const QByteArray &output)
+{
+    static const char *const Signs[] = {"No space left on device", "Error writing trailer", "Error closing file",
+                                        "Disk quota exceeded",     "File too large",        "Input/output error",
+                                        "Read-only file system",   "av_interleaved_write_frame()"};
+    for (const QByteArray &piece : output.split('\n')) {
+        for (const QByteArray &line : piece.split('\r')) {
+            if (line.isEmpty() || line.front() == ' ' || line.front() == '\t')
+                continue;
+            for (const char *sign : Signs) {
+                if (line.contains(sign))
+                    return QString::fromUtf8(line).trimmed();
+            }
+        }
+    }
+    return {};
 }

@@ -4,10 +4,29 @@
 
 QString ConversionTaskOptions(const ltvItemData &record)
 {
+    return TranscoderTaskOptions(TaskStartOption(record), TaskLengthOption(record));
+}
+
+QString TaskStartOption(const ltvItemData &record)
+{
+    return record.StartSec != record.RangeStartSec ? record.StartTime : QString();
+}
+
+qint64 TaskLengthOption(const ltvItemData &record)
+{
+    if (record.ClipLengthSec == record.LengthSec)
+        return -1;
+    // A clip of no readable length keeps to the end, as the length it would give is no length.
+    const long long seconds = RoundHalfEven(record.ClipLengthSec);
+    return seconds < 0 ? -1 : seconds;
+}
+
+QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit)
+{
     QString options;
-    if (record.StartSec != record.RangeStartSec)
-        options += QStringLiteral(" -ss ") + record.StartTime;
-    if (record.ClipLengthSec != record.LengthSec)
-        options += QStringLiteral(" -t ") + QString::number(RoundHalfEven(record.ClipLengthSec));
+    if (!start.isEmpty())
+        options += QStringLiteral(" -ss ") + start;
+    if (lengthLimit >= 0)
+        options += QStringLiteral(" -t ") + QString::number(lengthLimit);
     return options;
 }

@@ -8,3 +8,11 @@
 // " -t " + the clip length in whole seconds (halves to the even neighbour) when the clip is
 // shorter or longer than the file. Both tests compare the numbers exactly.
 QString ConversionTaskOptions(const ltvItemData &record);
+
+// The start text for " -ss " of a task; empty when the start was not moved.
+QString TaskStartOption(const ltvItemData &record);
+// The whole seconds for " -t " of a task; -1 when the clip is the whole file.
+qint64 TaskLengthOption(const ltvItemData &record);
+
+// " -ss " + start when start is not empty, then " -t " + lengthLimit when it is not negative.
+QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);

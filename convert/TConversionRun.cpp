@@ -1,15 +1,13 @@
 #include "convert/TConversionRun.h"
 
-#include "convert/ConversionOutput.h"
+#include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
 #include "convert/TranscoderProcess.h"
-#include "platform/FileNames.h"
 #include "platform/Services.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,14 +44,28 @@ private:
 } // namespace
 
 TConversionRun::TConversionRun(const TConversionView &view, Services &services, QObject *parent)
-    : QObject(parent), m_view(view), m_services(services)
+    : QObject(parent), m_view(view), m_services(services), m_engine(new ConversionEngine(this))
 {
+    connect(m_engine, &ConversionEngine::jobStarted, this, &TConversionRun::JobStarted);
+    connect(m_engine, &ConversionEngine::jobOutput, this, [this](int row) { JobOutput(row); });
+    connect(m_engine, &ConversionEngine::jobProgress, this, [this](int row) { JobProgress(row); });
+    connect(m_engine, &ConversionEngine::jobFinished, this, &TConversionRun::JobFinished);
+    connect(m_engine, &ConversionEngine::runFinished, this, &TConversionRun::RunFinished);
 }
 
-TConversionRun::~TConversionRun()
+// The engine is our child: it kills what still runs and removes its temporary files.
+TConversionRun::~TConversionRun() = default;
+
+bool TConversionRun::IsConverting() const
 {
-    // The process object is our child: its destructor kills and reaps a transcoder still running.
-    DiscardTemporary();
+    return !m_engine->activeJobs().isEmpty();
+}
+
+TranscoderProcess *TConversionRun::Transcoder() const
+{
+    if (CurrentRow < 0 || CurrentRow >= m_engine->jobCount())
+        return nullptr;
+    return m_engine->transcoder(CurrentRow);
 }
 
 void TConversionRun::tbtnStartClick(const QString &profilePath)
@@ -65,7 +77,7 @@ void TConversionRun::tbtnStartClick(const QString &profilePath)
         m_view.edtOutputdir->setFocus();
         return;
     }
-    if (m_view.ltvTask->topLevelItemCount() == 0 || m_process || m_taskScheduled)
+    if (m_view.ltvTask->topLevelItemCount() == 0 || m_engine->isRunning())
         return;
     if (DisableCommands)
         DisableCommands();
@@ -91,81 +103,67 @@ void TConversionRun::RunConversion(const QString &profileArguments)
     RunState = Running;
     DoneLength = 0;
     TotalLength = 0;
+    TaskPosition = 0;
+    ChunkCount = 0;
     FailedCount = 0;
     ElapsedSeconds = 0;
     RemainingSeconds = 0;
+    CurrentRow = -1;
     m_view.timerTime->start();
 
+    const QString extension = OutputExtension ? OutputExtension() : QString();
+    m_records.clear();
+    QList<ConversionJob> jobs;
     for (int row = 0; row < m_view.ltvTask->topLevelItemCount(); ++row) {
         ltvItemData record;
         ReadTaskRecord(m_view.ltvTask, row, TaskField::All, record);
         TotalLength += record.ClipLengthSec;
+        ConversionJob job;
+        job.inputPath = record.InputPath;
+        job.outputName = record.OutName;
+        job.outputExtension = extension;
+        job.start = TaskStartOption(record);
+        job.lengthLimit = TaskLengthOption(record);
+        job.length = record.ClipLengthSec;
+        job.profileArguments = profileArguments;
+        jobs << job;
+        m_records << record;
     }
-    ScheduleTask(0);
+    const TRunChoices choices = Choices ? Choices() : TRunChoices();
+    ConversionOptions options;
+    options.transcoderPath = TranscoderPath;
+    options.outputFolder = m_view.edtOutputdir->text();
+    options.rename = choices.Rename;
+    options.simultaneous = choices.Simultaneous;
+    m_engine->start(jobs, options);
 }
 
-void TConversionRun::ScheduleTask(int row)
-{
-    // Every task starts from the event loop, so that Stop, the timer and painting come first.
-    m_taskScheduled = true;
-    QTimer::singleShot(0, this, [this, row] {
-        if (!m_taskScheduled)
-            return; // the window closed meanwhile
-        m_taskScheduled = false;
-        StartTask(row);
-    });
-}
-
-void TConversionRun::StartTask(int row)
+void TConversionRun::JobStarted(int row)
 {
     CurrentRow = row;
     TaskPosition = 0;
-    ReadTaskRecord(m_view.ltvTask, row, TaskField::All, m_record);
-    SetStatus(row, QStringLiteral("Converting"));
-    m_view.labConvertingFile->setText(QFileInfo(m_record.InputPath).fileName());
-    emit taskStarted(row);
-
-    // A Stop that came between two tasks ends the run before this task's transcoder is started.
-    if (RunState == StopRequested) {
-        StopHandling(row);
-        return;
-    }
-
-    const bool rename = Choices ? Choices().Rename : false;
-    const QString extension = OutputExtension ? OutputExtension() : QString();
-    const OutputPlan plan = PlanOutputPath(WithTrailingBackslash(m_view.edtOutputdir->text()), m_record.OutName,
-                                           extension, m_record.InputPath, row, rename);
-    OutputPath = plan.path;
-    TemporaryPath = TemporaryOutputPath(OutputPath);
-
-    const QString options = ConversionTaskOptions(m_record);
-    CommandLine = ConversionCommand(m_record.InputPath, ProfileArguments, options, OutputPath).text;
-    const TranscoderCommand command = ConversionCommand(m_record.InputPath, ProfileArguments, options, TemporaryPath);
-
     ChunkCount = 0;
-    TaskLength = m_record.ClipLengthSec;
-    m_process = new TranscoderProcess(TranscoderProcess::ConversionChunk, this);
-    connect(m_process, &TranscoderProcess::chunkRead, this, &TConversionRun::ChunkRead);
-    // Queued: a Stop click kills the transcoder at once and the task ends from the event loop.
-    connect(m_process, &TranscoderProcess::finished, this, &TConversionRun::TaskFinished, Qt::QueuedConnection);
-    switch (m_process->start(TranscoderPath, command)) {
-    case TranscoderProcess::StartResult::Started:
-        break;
-    case TranscoderProcess::StartResult::PipeFailed:
-        StartFailed(QStringLiteral("Error On CreatePipe()"), m_process->startErrorText());
-        break;
-    case TranscoderProcess::StartResult::ProcessFailed:
-        StartFailed(QStringLiteral("Error on CreateProcess()"), m_process->startErrorText());
-        break;
-    }
+    TaskLength = m_records.value(row).ClipLengthSec;
+    OutputPath = m_engine->outputPath(row);
+    TemporaryPath = m_engine->temporaryPath(row);
+    CommandLine = m_engine->log(row).commandLine;
+    SetStatus(row, QStringLiteral("Converting"));
+    m_view.labConvertingFile->setText(QFileInfo(m_records.value(row).InputPath).fileName());
+    ShowCurrent(row);
+    emit taskStarted(row);
 }
 
-void TConversionRun::ChunkRead(const QByteArray &chunk)
+void TConversionRun::JobOutput(int row)
 {
-    // The first two chunks are the transcoder's banner and stream description.
-    if (ChunkCount >= 2)
-        ProgressUpdate(chunk);
-    ++ChunkCount;
+    if (row == CurrentRow)
+        ChunkCount = m_engine->chunkCount(row);
+}
+
+void TConversionRun::JobProgress(int row)
+{
+    if (row == CurrentRow)
+        TaskPosition = m_engine->position(row);
+    ShowBars();
 }
 
 void TConversionRun::ProgressUpdate(const QByteArray &chunk)
@@ -176,62 +174,79 @@ void TConversionRun::ProgressUpdate(const QByteArray &chunk)
     ShowBars();
 }
 
+void TConversionRun::ShowCurrent(int row)
+{
+    // The current-task bar follows the task that started last.
+    if (row != CurrentRow)
+        return;
+    if (TaskLength != 0)
+        m_view.pgbCurrent->setValue(ProgressPercent(TaskPosition, TaskLength));
+    m_view.labCurProgress->setText(Percent(m_view.pgbCurrent));
+}
+
 void TConversionRun::ShowBars()
 {
     if (TaskLength != 0)
         m_view.pgbCurrent->setValue(ProgressPercent(TaskPosition, TaskLength));
     if (TotalLength != 0)
-        m_view.pgbTotal->setValue(ProgressPercent(DoneLength + TaskPosition, TotalLength));
+        m_view.pgbTotal->setValue(ProgressPercent(m_engine->doneSeconds(), TotalLength));
     m_view.labCurProgress->setText(Percent(m_view.pgbCurrent));
     m_view.labTotalProgress->setText(Percent(m_view.pgbTotal));
 }
 
-void TConversionRun::TaskFinished(int exitCode, bool crashed, const QString &lastErrorLine)
+void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &reason)
 {
-    if (!m_process || sender() != m_process)
-        return; // a transcoder the run has already let go (the window closed)
-    const int row = CurrentRow;
-    ReleaseProcess();
-    if (RunState == StopRequested) {
-        DiscardTemporary();
-        StopHandling(row);
+    CommandLine = m_engine->log(row).commandLine;
+    if (outcome == JobOutcome::Stopped) {
+        SetStatus(row, QStringLiteral("Stop"));
+        emit taskFinished(row, QStringLiteral("Stop"));
         return;
     }
-
-    QString failure;
-    if (crashed || exitCode != 0) {
-        failure = lastErrorLine;
-        if (failure.isEmpty())
-            failure = crashed ? QStringLiteral("The transcoder ended abnormally.")
-                              : QStringLiteral("The transcoder ended with exit status %1.").arg(exitCode);
-    } else {
-        const QString reason = MoveOntoOutput(TemporaryPath, OutputPath);
-        if (!reason.isEmpty())
-            failure = QStringLiteral("The output file could not be written: %1").arg(reason);
-    }
-    if (failure.isEmpty()) {
+    const bool complete = outcome == JobOutcome::Complete;
+    if (complete) {
         SetStatus(row, QStringLiteral("Complete"));
-        // A finished task is whole even when its last progress line fell short of its length.
-        if (TaskLength > 0)
-            TaskPosition = std::max(TaskPosition, TaskLength);
-        TemporaryPath.clear();
     } else {
-        DiscardTemporary();
         ++FailedCount;
-        SetStatus(row, QStringLiteral("Failed"), failure);
+        SetStatus(row, QStringLiteral("Failed"), reason);
     }
-    ShowBars();
-    DoneLength += m_record.ClipLengthSec;
-    TaskPosition = 0;
-    emit taskFinished(row, failure.isEmpty() ? QStringLiteral("Complete") : QStringLiteral("Failed"));
+    if (row == CurrentRow)
+        TaskPosition = m_engine->position(row);
+    if (!m_engine->isStopping())
+        ShowBars();
+    DoneLength += m_records.value(row).ClipLengthSec;
+    emit taskFinished(row, complete ? QStringLiteral("Complete") : QStringLiteral("Failed"));
 
+    // The next task's bar starts from nothing; after the last task both keep their final values.
     const bool last = row + 1 >= m_view.ltvTask->topLevelItemCount();
-    if (!last) {
+    if (row == CurrentRow && !last && m_engine->isRunning() && !m_engine->isStopping()) {
+        TaskPosition = 0;
         m_view.pgbCurrent->setValue(0);
         m_view.labCurProgress->setText(QStringLiteral("0%"));
-        ScheduleTask(row + 1);
-    } else if (RunState == Running) {
-        EndOfRunActions();
+    }
+}
+
+void TConversionRun::RunFinished(RunEnd end)
+{
+    switch (end) {
+    case RunEnd::Finished:
+        if (RunState == Running)
+            EndOfRunActions();
+        else
+            StopHandling();
+        break;
+    case RunEnd::Stopped:
+        StopHandling();
+        break;
+    case RunEnd::PipeFailed:
+        m_services.messages.plain(m_view.owner, QStringLiteral("Error On CreatePipe()"));
+        ReturnToIdle();
+        EndRun();
+        break;
+    case RunEnd::ProcessFailed:
+        m_services.messages.plain(m_view.owner, QStringLiteral("Error on CreateProcess()"));
+        ReturnToIdle();
+        EndRun();
+        break;
     }
 }
 
@@ -240,15 +255,12 @@ void TConversionRun::tbtnStopClick()
     if (RunState != Running)
         return;
     RunState = StopRequested;
-    if (m_process)
-        m_process->StopTranscoder();
+    m_engine->stop();
 }
 
-void TConversionRun::StopHandling(int row)
+void TConversionRun::StopHandling()
 {
     m_view.timerTime->stop();
-    SetStatus(row, QStringLiteral("Stop"));
-    emit taskFinished(row, QStringLiteral("Stop"));
     m_services.messages.information(m_view.owner, QStringLiteral("Cancel"), QStringLiteral("The Coversion is canceled."));
     ReturnToIdle();
     EndRun();
@@ -282,46 +294,27 @@ void TConversionRun::EndOfRunActions()
         return;
     }
     const int tasks = m_view.ltvTask->topLevelItemCount();
-    const QString text = FailedCount == 0
-                             ? QStringLiteral("The coversion is completed successfully.")
-                             : QStringLiteral("The coversion is completed, but %1 of %2 tasks failed.").arg(FailedCount).arg(tasks);
-    m_services.messages.information(m_view.owner, QStringLiteral("Complete"), text);
+    if (FailedCount == 0) {
+        m_services.messages.information(m_view.owner, QStringLiteral("Complete"),
+                                        QStringLiteral("The coversion is completed successfully."));
+    } else {
+        m_services.messages.warning(
+            m_view.owner, QStringLiteral("Complete"),
+            QStringLiteral("The coversion is completed, but %1 of %2 tasks failed.").arg(FailedCount).arg(tasks));
+    }
     if (choices.OpenDir)
         m_services.desktop.open(m_view.edtOutputdir->text());
     ReturnToIdle();
     EndRun();
 }
 
-void TConversionRun::StartFailed(const QString &message, const QString &reason)
-{
-    const int row = CurrentRow;
-    ReleaseProcess();
-    // The run ends here: a row left "Converting" would claim work that is not going on.
-    SetStatus(row, QStringLiteral("Failed"), reason);
-    emit taskFinished(row, QStringLiteral("Failed"));
-    m_services.messages.plain(m_view.owner, message);
-    ReturnToIdle();
-    EndRun();
-}
-
 void TConversionRun::MainWindowClosing()
 {
-    if (m_taskScheduled) {
-        m_taskScheduled = false;
-        ReturnToIdle();
-        EndRun();
+    if (!m_engine->isRunning())
         return;
-    }
-    if (!m_process)
-        return;
-    const int row = CurrentRow;
-    m_process->disconnect(this);
     RunState = StopRequested;
-    m_process->StopTranscoder();
-    ReleaseProcess();
-    DiscardTemporary();
-    SetStatus(row, QStringLiteral("Stop"));
-    emit taskFinished(row, QStringLiteral("Stop"));
+    // Every running task ends "Stop" before this returns; no later task starts.
+    m_engine->abandon();
     ReturnToIdle();
     EndRun();
 }
@@ -343,26 +336,12 @@ void TConversionRun::EndRun()
 
 void TConversionRun::SetStatus(int row, const QString &status, const QString &toolTip)
 {
-    m_record.Status = status;
-    WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, m_record);
+    if (row < 0 || row >= m_records.size())
+        return;
+    m_records[row].Status = status;
+    WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, m_records[row]);
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row)) {
         for (int column = 0; column < StatusColumnCount; ++column)
             item->setToolTip(column, toolTip);
     }
-}
-
-void TConversionRun::DiscardTemporary()
-{
-    if (!TemporaryPath.isEmpty())
-        QFile::remove(TemporaryPath);
-    TemporaryPath.clear();
-}
-
-void TConversionRun::ReleaseProcess()
-{
-    if (!m_process)
-        return;
-    m_process->disconnect(this);
-    m_process->deleteLater();
-    m_process = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/ConversionJob.h"
 #include "convert/TranscoderProcess.h"
 #include "tasks/ltvItemData.h"
 
@@ -42,12 +43,15 @@ struct TRunChoices
     bool OpenDir = true;  // open the output folder after a completed batch
     bool Exit = false;    // close the program after a completed batch
     bool TurnOff = false; // power the computer off after a completed batch
+    int Simultaneous = 1; // conversions at once
 };
 
-// The batch conversion: converts every task of the list in order, one transcoder run each,
-// driven by the transcoder's output and end (the window's event loop never waits for it).
-// Each transcoder writes into a temporary file beside the output, which replaces the output
-// only when the transcoder succeeded.
+class ConversionEngine;
+
+// The window's side of the batch conversion: makes the engine's jobs from the task list, starts
+// the engine, and shows what it reports in the rows, bars, labels and message boxes. The engine
+// converts in list order, up to the chosen number of tasks at once; the current-task bar follows
+// the task that started last, the total bar the whole run.
 class TConversionRun : public QObject
 {
     Q_OBJECT
@@ -82,7 +86,8 @@ public:
     int FailedCount = 0;
 
     // The profile arguments of this run, and the current task's row, paths and command line
-    // (the text names the output path; the transcoder is given the temporary path).
+    // (the text names the output path; the transcoder is given the temporary path). The current
+    // task is the one that started last; in a taskFinished() slot, the one that finished.
     QString ProfileArguments;
     int CurrentRow = -1;
     QString OutputPath;
@@ -102,9 +107,10 @@ public:
     // temporary file removed; no further task starts.
     void MainWindowClosing();
 
-    bool IsConverting() const { return m_process != nullptr; }
+    bool IsConverting() const;
     // The transcoder of the current task, while one runs.
-    TranscoderProcess *Transcoder() const { return m_process; }
+    TranscoderProcess *Transcoder() const;
+    ConversionEngine *Engine() const { return m_engine; }
 
 Q_SIGNALS:
     void taskStarted(int row);
@@ -112,23 +118,21 @@ Q_SIGNALS:
     void runEnded();
 
 private:
-    void ScheduleTask(int row);
-    void StartTask(int row);
-    void ChunkRead(const QByteArray &chunk);
-    void TaskFinished(int exitCode, bool crashed, const QString &lastErrorLine);
-    void StopHandling(int row);
+    void JobStarted(int row);
+    void JobOutput(int row);
+    void JobProgress(int row);
+    void JobFinished(int row, JobOutcome outcome, const QString &reason);
+    void RunFinished(RunEnd end);
+    void StopHandling();
     void EndOfRunActions();
-    void StartFailed(const QString &message, const QString &reason);
     void ReturnToIdle();
     void EndRun();
     void SetStatus(int row, const QString &status, const QString &toolTip = QString());
     void ShowBars();
-    void DiscardTemporary();
-    void ReleaseProcess();
+    void ShowCurrent(int row);
 
     TConversionView m_view;
     Services &m_services;
-    QPointer<TranscoderProcess> m_process;
-    ltvItemData m_record;
-    bool m_taskScheduled = false;
+    ConversionEngine *m_engine;
+    QList<ltvItemData> m_records;
 };

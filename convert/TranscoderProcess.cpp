@@ -3,7 +3,9 @@
 #include <QProcess>
 #include <QScopedValueRollback>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,18 @@ QString LastNonBlankLine(const QByteArray &bytes)
     return {};
 }
 
+// Runs in the child between fork and exec: the transcoder dies with us, even when we are killed.
+void DieWithParent(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have gone before the request was made.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+}
+
 bool CanMakePipe()
 {
     int ends[2];
@@ -46,6 +60,7 @@ TranscoderProcess::TranscoderProcess(int chunkLimit, QObject *parent)
 {
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    DieWithParent(*m_process);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &TranscoderProcess::readAvailable);
     connect(m_process, &QProcess::finished, this, &TranscoderProcess::onFinished);
 }
@@ -171,6 +186,7 @@ QString RunProbe(const QString &program, const QString &inputPath, bool *started
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    DieWithParent(process);
     process.start(program, ProbeCommand(inputPath).arguments, QIODevice::ReadOnly);
     const bool ok = process.waitForStarted(-1);
     if (started)

@@ -15,6 +15,11 @@ void QtMessages::information(QWidget *owner, const QString &caption, const QStri
     QMessageBox::information(owner, caption, text);
 }
 
+void QtMessages::warning(QWidget *owner, const QString &caption, const QString &text)
+{
+    QMessageBox::warning(owner, caption, text);
+}
+
 void QtMessages::plain(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner);

@@ -7,6 +7,7 @@ class QtMessages : public IMessages
 {
 public:
     void information(QWidget *owner, const QString &caption, const QString &text) override;
+    void warning(QWidget *owner, const QString &caption, const QString &text) override;
     void plain(QWidget *owner, const QString &text) override;
     bool askYesNo(QWidget *owner, const QString &caption, const QString &text) override;
     void error(QWidget *owner, const QString &text) override;

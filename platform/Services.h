@@ -12,6 +12,11 @@ public:
     virtual ~IMessages() = default;
     // A box with the information icon and an OK button.
     virtual void information(QWidget *owner, const QString &caption, const QString &text) = 0;
+    // A box with the warning icon and an OK button.
+    virtual void warning(QWidget *owner, const QString &caption, const QString &text)
+    {
+        information(owner, caption, text);
+    }
     // A box without icon and with the application's title as caption.
     virtual void plain(QWidget *owner, const QString &text) = 0;
     // A question with Yes and No; true when the answer is Yes.

@@ -4,6 +4,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 
 // The General page's controls. They are the live General settings: the batch run and the
 // preferences read them where they stand.
@@ -16,4 +17,5 @@ struct GeneralSettingsControls
     QCheckBox *chkTurnoff = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QSpinBox *speSimultaneous = nullptr;
 };

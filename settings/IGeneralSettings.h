@@ -13,4 +13,6 @@ public:
     virtual bool OpenDirChosen() const = 0;
     virtual bool ExitChosen() const = 0;
     virtual bool TurnOffChosen() const = 0;
+    // How many conversions run at once.
+    virtual int SimultaneousChosen() const = 0;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -34,6 +35,8 @@ void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControl
         page.rdbOverWrite->setChecked(true);
     else
         page.rdbRename->setChecked(true);
+    // The spin box holds the value within 1 and the number of processor cores.
+    page.speSimultaneous->setValue(ini->ReadInteger(section, QStringLiteral("Simultaneous"), 1));
     TNewInifile::SaveAndFree(ini.release());
 }
 
@@ -45,6 +48,7 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
     ini.WriteBool(MainSection, QStringLiteral("Auto Exit"), page.chkExit->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Auto Turn Off"), page.chkTurnoff->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Overwrite"), page.rdbOverWrite->isChecked());
+    ini.WriteInteger(MainSection, QStringLiteral("Simultaneous"), page.speSimultaneous->value());
 }
 
 } // namespace

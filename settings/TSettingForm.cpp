@@ -20,8 +20,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -144,6 +146,18 @@ void TSettingForm::BuildGeneralPage()
     rdbRename = Named(new QRadioButton(QStringLiteral("Not overwrite (Rename to <Filename> + Index"), gpbOverWrite),
                       QStringLiteral("rdbRename"), QStringLiteral("Not overwrite (Rename to <Filename> + Index"));
     rdbRename->setGeometry(24, 67, 305, 17);
+
+    labSimultaneous = Named(new QLabel(QStringLiteral("Simultaneous conversions:"), page),
+                            QStringLiteral("labSimultaneous"), QStringLiteral("Simultaneous conversions:"));
+    labSimultaneous->move(24, 367);
+    labSimultaneous->adjustSize();
+    speSimultaneous = Named(new QSpinBox(page), QStringLiteral("speSimultaneous"),
+                            QStringLiteral("Simultaneous conversions:"));
+    // More transcoders than cores only makes each of them slower.
+    speSimultaneous->setRange(1, std::max(1, QThread::idealThreadCount()));
+    speSimultaneous->setValue(1);
+    speSimultaneous->setGeometry(184, 364, 57, 21);
+    labSimultaneous->setBuddy(speSimultaneous);
 }
 
 void TSettingForm::BuildProfilesPage()
@@ -181,7 +195,7 @@ void TSettingForm::BuildProfilesPage()
 
 GeneralSettingsControls TSettingForm::GeneralControls() const
 {
-    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename};
+    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous};
 }
 
 bool TSettingForm::OverwriteChosen() const { return rdbOverWrite->isChecked(); }
@@ -189,6 +203,7 @@ bool TSettingForm::RenameChosen() const { return rdbRename->isChecked(); }
 bool TSettingForm::OpenDirChosen() const { return chkOpenDir->isChecked(); }
 bool TSettingForm::ExitChosen() const { return chkExit->isChecked(); }
 bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
+int TSettingForm::SimultaneousChosen() const { return speSimultaneous->value(); }
 
 QString TSettingForm::PageProfilePath() const
 {

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TProfilePanel;
@@ -40,6 +41,7 @@ public:
     bool OpenDirChosen() const override;
     bool ExitChosen() const override;
     bool TurnOffChosen() const override;
+    int SimultaneousChosen() const override;
 
     GeneralSettingsControls GeneralControls() const;
     // The Profiles page's profile path: the file of the page chooser's profile, the user's own first.
@@ -68,6 +70,8 @@ public:
     QGroupBox *gpbOverWrite = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QLabel *labSimultaneous = nullptr;
+    QSpinBox *speSimultaneous = nullptr;
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;

@@ -1,9 +1,11 @@
 #include "app/TMainForm.h"
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionOutput.h"
+#include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
 #include "convert/TConversionRun.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskRecordIO.h"
@@ -23,16 +25,20 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -107,7 +113,15 @@ struct RunFixture
     QString argvFile() const { return in.filePath(QStringLiteral("argv.txt")); }
     QString pidFile() const { return in.filePath(QStringLiteral("pid.txt")); }
     qint64 pid() const { return ReadAll(pidFile()).toLongLong(); }
-    QList<QStringList> starts() const { return FakeTranscoderStarts(argvFile()); }
+    // The conversions started; the run's check of each finished file (" -i" path) is left out.
+    QList<QStringList> starts() const
+    {
+        QList<QStringList> conversions;
+        for (const QStringList &args : FakeTranscoderStarts(argvFile()))
+            if (args.value(0) == QLatin1String("-y"))
+                conversions << args;
+        return conversions;
+    }
 
     // A row as adding the file would make it; start and end change the clip as the options do.
     void addRow(const QString &inputPath, const QString &length, const QString &start = QStringLiteral("00:00:00.0"),
@@ -226,6 +240,9 @@ private slots:
     void pipeFailureReturnsToIdle();
     void argumentErrorLeavesTheWindowIdle();
     void closingTheWindowDuringARun();
+    void terminationSignalClosesTheWindow_data();
+    void terminationSignalClosesTheWindow();
+    void twoAtOnce();
 
     // The run with the real transcoder.
     void realBatch();
@@ -769,6 +786,85 @@ void ConversionTest::closingTheWindowDuringARun()
     QVERIFY(f.ts.messages.boxes.isEmpty());
 }
 
+void ConversionTest::terminationSignalClosesTheWindow_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void ConversionTest::terminationSignalClosesTheWindow()
+{
+    QFETCH(int, signalNumber);
+    RunFixture f;
+    f.script("hang=1\ndelay_ms=0\nchunks=2");
+    f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
+    // Wired as the program wires it.
+    TerminationSignals termination;
+    QVERIFY(termination.isInstalled());
+    connect(&termination, &TerminationSignals::received, f.form.get(), &QWidget::close);
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.run()->IsConverting() && f.pid() > 0 && QFileInfo::exists(f.run()->TemporaryPath), 5000);
+    const qint64 pid = f.pid();
+    ::raise(signalNumber);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.form->isVisible(), 5000);
+    QVERIFY(ProcessGone(pid));
+    QCOMPARE(f.status(0), QStringLiteral("Stop"));
+    QVERIFY(TemporaryFilesIn(f.outputFolder()).isEmpty());
+    QVERIFY(f.folder.read(QStringLiteral("Preferences.ini")).contains("Output Path="));
+    QCOMPARE(f.run()->RunState, 0);
+}
+
+void ConversionTest::twoAtOnce()
+{
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("one processor core: one conversion at a time");
+    RunFixture f;
+    f.script("delay_ms=100\nchunks=4");
+    f.form->SettingForm->speSimultaneous->setValue(2);
+    for (const QString name : {"a", "b", "c"})
+        f.addRow(f.input(name + QStringLiteral(".avi")), QStringLiteral("00:00:05.0"));
+    int mostConverting = 0;
+    QList<int> totals;
+    connect(f.run(), &TConversionRun::taskStarted, this, [&] {
+        int converting = 0;
+        for (int row = 0; row < 3; ++row)
+            converting += f.status(row) == QLatin1String("Converting");
+        mostConverting = std::max(mostConverting, converting);
+    });
+    connect(f.form->pgbTotal, &QProgressBar::valueChanged, this, [&](int value) { totals << value; });
+    QVERIFY(f.startAndWait());
+    QCOMPARE(mostConverting, 2);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(f.status(row), QStringLiteral("Complete"));
+    QVERIFY(totals.size() >= 6);
+    QVERIFY(std::is_sorted(totals.begin(), totals.end()));
+    QCOMPARE(totals.last(), 100);
+    QCOMPARE(f.ts.messages.boxes.size(), 1);
+    QCOMPARE(f.ts.messages.boxes[0].kind, QStringLiteral("information"));
+
+    // Stop ends both transcoders at once and leaves none of their files.
+    f.ts.messages.boxes.clear();
+    f.script("hang=1\ndelay_ms=0\nchunks=2");
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(TemporaryFilesIn(f.outputFolder()).size(), 2, 5000);
+    QList<qint64> pids;
+    for (int row : f.run()->Engine()->activeJobs())
+        pids << f.run()->Engine()->transcoder(row)->processId();
+    QCOMPARE(pids.size(), 2);
+    QTest::mouseClick(f.form->tbtnStop, Qt::LeftButton);
+    for (qint64 pid : pids)
+        QVERIFY(ProcessGone(pid));
+    QVERIFY(TemporaryFilesIn(f.outputFolder()).isEmpty());
+    QTRY_COMPARE(f.run()->RunState, 0);
+    QCOMPARE(f.status(0), QStringLiteral("Stop"));
+    QCOMPARE(f.status(1), QStringLiteral("Stop"));
+    QCOMPARE(f.status(2), QStringLiteral("Complete")); // not started again
+    QCOMPARE(f.ts.messages.boxes.size(), 1);
+    QCOMPARE(f.ts.messages.boxes[0].caption, QStringLiteral("Cancel"));
+}
+
 void ConversionTest::realBatch()
 {
     RunFixture f(ProgramFolder::Transcoder::Real);
@@ -807,6 +903,7 @@ void ConversionTest::realBatch()
     QCOMPARE(f.form->pgbTotal->value(), 100);
     QCOMPARE(f.form->labTotalProgress->text(), QStringLiteral("100%"));
     QCOMPARE(f.ts.messages.boxes.size(), 1);
+    QCOMPARE(f.ts.messages.boxes[0].kind, QStringLiteral("warning"));
     QCOMPARE(f.ts.messages.boxes[0].text, QStringLiteral("The coversion is completed, but 1 of 4 tasks failed."));
     f.verifyIdle();
 }

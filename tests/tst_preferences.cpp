@@ -12,8 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void okWritesThePathAsTyped();
     void otherLinesAreKept();
     void unreadablePreferencesShowErrorBox();
+    void simultaneousConversions_data();
+    void simultaneousConversions();
 
 private:
     TestServices *FServices = nullptr;
@@ -98,7 +103,7 @@ void TestPreferences::firstStartDefaults()
     }
     // Keys first written are put under the header, so they read in the reverse order of writing.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile=0")}));
     QVERIFY(FServices->messages.boxes.isEmpty());
@@ -258,7 +263,7 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/main/"));
     form.close();
     const QByteArray after = folder->read(QStringLiteral("Preferences.ini"));
-    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
+    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
                            QStringLiteral("Syn Mode=0"), QStringLiteral("Auto Open Dir=0"), QStringLiteral("Auto Exit=0"),
                            QStringLiteral("Auto Turn Off=0"), QStringLiteral("Overwrite=1"), QStringLiteral("[Default]"),
                            QStringLiteral("Output Path=/default/"), QStringLiteral("Auto Exit=0")}));
@@ -296,7 +301,7 @@ void TestPreferences::okWritesThePathAsTyped()
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/no/such folder "));
     // OK writes the six General keys only; the profile is written at exit.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=1"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=/no/such folder ")}));
     // An edit of the path that is cancelled is gone at the next opening.
@@ -325,11 +330,50 @@ void TestPreferences::otherLinesAreKept()
         form.close();
     }
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Overwrite=1"),
+             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
                     QStringLiteral("Auto Turn Off=0"), QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"),
                     QStringLiteral("Syn Mode=0"), QStringLiteral("Output Path=") + folder->path(),
                     QStringLiteral("Version=3.1"), QStringLiteral("Profile=1"), QStringLiteral("Extra=x"),
                     QStringLiteral("[Other]"), QStringLiteral("Key=v")}));
+}
+
+void TestPreferences::simultaneousConversions_data()
+{
+    const int cores = std::max(1, QThread::idealThreadCount());
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("loadedDefault");
+    QTest::newRow("missing") << QByteArray("[Main]\r\nOverwrite=1\r\n") << 1 << 1;
+    QTest::newRow("stored") << QByteArray("[Main]\r\nSimultaneous=2\r\n[Default]\r\nSimultaneous=1\r\n")
+                            << std::min(2, cores) << 1;
+    QTest::newRow("from Default") << QByteArray("[Default]\r\nSimultaneous=2\r\n") << 1 << std::min(2, cores);
+    QTest::newRow("below the range") << QByteArray("[Main]\r\nSimultaneous=0\r\n") << 1 << 1;
+    QTest::newRow("above the cores") << QByteArray("[Main]\r\nSimultaneous=999\r\n") << cores << 1;
+}
+
+void TestPreferences::simultaneousConversions()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, loaded);
+    QFETCH(int, loadedDefault);
+    auto folder = MakeFolder(file);
+    TMainForm form(folder->path(), FServices->services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TSettingForm *s = form.SettingForm;
+    QCOMPARE(s->speSimultaneous->minimum(), 1);
+    QCOMPARE(s->speSimultaneous->value(), loaded);
+    QCOMPARE(s->SimultaneousChosen(), loaded);
+    QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
+    FServices->messages.answerYes = true;
+    QTest::mouseClick(s->btnDefault, Qt::LeftButton);
+    QCOMPARE(s->speSimultaneous->value(), loadedDefault);
+    QTest::mouseClick(s->btnOK, Qt::LeftButton);
+    // OK stores what is in force, in "Main".
+    const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
+    const QByteArray fromMain = written.mid(written.indexOf("[Main]") + 1);
+    const QByteArray mainSection = fromMain.left(fromMain.indexOf('[') < 0 ? fromMain.size() : fromMain.indexOf('['));
+    QVERIFY(mainSection.contains("Simultaneous=" + QByteArray::number(loadedDefault) + "\r\n"));
 }
 
 void TestPreferences::unreadablePreferencesShowErrorBox()

@@ -14,6 +14,8 @@
 //   probe_missing=1        the probe answers "PATH: No such file or directory" instead
 //   probe_flood=before     the probe prints without end before its report (after: after it)
 //   probe_hang=1           the probe prints the banner, then waits until killed
+//   probe_fail_input=TEXT  a probe whose path contains TEXT answers as for a file that is not
+//                          media ("moov atom not found", "PATH: Invalid data found ...")
 //   header=1               conversion: write the two header pieces first (default 1)
 //   chunks=4               conversion: number of progress pieces after the header (default 4)
 //   delay_ms=30            pause after every piece (header pieces included; default 30)
@@ -21,6 +23,7 @@
 //   burst_bytes=N          write N bytes in one write before anything else (default 0)
 //   exit=0                 exit status of a conversion (default 0)
 //   error_line=TEXT        last line printed when the exit status is not 0
+//                          (in it and in chunkN texts, %OUT% stands for the output path)
 //   hang=1                 after the pieces, wait until killed
 //   write_output=1         create OUT at the start and complete it at the end (default 1)
 //   argv_file=PATH         append the arguments, one a line, then a line "--end--"
@@ -153,6 +156,13 @@ int Probe(const QHash<QString, QString> &script, const QString &path)
         Flood();
     if (script.value(QStringLiteral("probe_hang")) == QLatin1String("1"))
         HangUntilKilled();
+    const QString failInput = script.value(QStringLiteral("probe_fail_input"));
+    if (!failInput.isEmpty() && path.contains(failInput)) {
+        Write(QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0c0] moov atom not found\n%1: Invalid data found when "
+                             "processing input\n")
+                  .arg(path));
+        return 1;
+    }
     if (script.value(QStringLiteral("probe_missing")) == QLatin1String("1")) {
         Write(path + QStringLiteral(": No such file or directory\n"));
         return 1;
@@ -205,7 +215,7 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
     const auto emitPiece = [&](const QString &fallback) {
         ++piece;
         const QString key = QStringLiteral("chunk%1").arg(piece);
-        Write(script.contains(key) ? script.value(key) : fallback);
+        Write(script.contains(key) ? QString(script.value(key)).replace(QStringLiteral("%OUT%"), output) : fallback);
         if (delayMs > 0)
             QThread::msleep(static_cast<unsigned long>(delayMs));
     };
@@ -231,7 +241,8 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
 
     const int status = value("exit", "0").toInt();
     if (status != 0) {
-        Write(QStringLiteral("\n") + value("error_line", "Conversion failed!") + QStringLiteral("\n"));
+        Write(QStringLiteral("\n") + QString(value("error_line", "Conversion failed!")).replace(QStringLiteral("%OUT%"), output)
+              + QStringLiteral("\n"));
         return status;
     }
     if (out.isOpen()) {

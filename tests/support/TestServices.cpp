@@ -7,6 +7,13 @@ void RecordingMessages::information(QWidget *, const QString &caption, const QSt
         onBox(boxes.constLast());
 }
 
+void RecordingMessages::warning(QWidget *, const QString &caption, const QString &text)
+{
+    boxes.append({QStringLiteral("warning"), caption, text});
+    if (onBox)
+        onBox(boxes.constLast());
+}
+
 void RecordingMessages::plain(QWidget *, const QString &text)
 {
     boxes.append({QStringLiteral("plain"), QString(), text});

@@ -11,12 +11,13 @@ class RecordingMessages : public IMessages
 public:
     struct Box
     {
-        QString kind; // "information", "plain", "question", "error"
+        QString kind; // "information", "warning", "plain", "question", "error"
         QString caption;
         QString text;
     };
 
     void information(QWidget *owner, const QString &caption, const QString &text) override;
+    void warning(QWidget *owner, const QString &caption, const QString &text) override;
     void plain(QWidget *owner, const QString &text) override;
     bool askYesNo(QWidget *owner, const QString &caption, const QString &text) override;
     void error(QWidget *owner, const QString &text) override;

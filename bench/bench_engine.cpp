@@ -1,0 +1,82 @@
+// Runs a batch through the engine alone, for timing against the same command lines from a shell.
+// Usage: bench_engine N PROFILE.apf OUTPUT_FOLDER CLIP...   (transcoder: TESSIVO_FFMPEG or ffmpeg)
+//        bench_engine --print PROFILE.apf OUTPUT_FOLDER CLIP...   prints each command's arguments,
+//        one command a line, words separated by tabs, for xargs or a shell loop.
+// The profile's arguments are those of its stored choices, as the main window first shows them.
+
+#include "convert/ConversionEngine.h"
+#include "convert/TranscoderCommand.h"
+#include "profiles/ProfileArguments.h"
+#include "storage/TNewInifile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString StoredChoicesArguments(const QString &profilePath)
+{
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(profilePath));
+    QHash<QString, QString> shown;
+    ProfileGroup group = ProfileGroup::Advanced;
+    for (int i = 0; i < ProfileParameterCount(*ini); ++i) {
+        const ProfileParameter p = ReadProfileParameter(*ini, i, group);
+        group = p.group;
+        shown.insert(p.name, p.isList ? SplitItemList(p.caption).value(p.index) : p.value);
+    }
+    TNewInifile::SaveAndFree(ini.release());
+    return BuildProfileArguments(profilePath, [&shown](ProfileGroup, const QString &name) { return shown.value(name); });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5) {
+        std::fprintf(stderr, "usage: bench_engine N|--print PROFILE.apf OUTPUT_FOLDER CLIP...\n");
+        return 2;
+    }
+    const QString transcoder = qEnvironmentVariableIsEmpty("TESSIVO_FFMPEG")
+                                   ? QStandardPaths::findExecutable(QStringLiteral("ffmpeg"))
+                                   : qEnvironmentVariable("TESSIVO_FFMPEG");
+    const QString arguments = StoredChoicesArguments(args[2]);
+    const QString folder = args[3];
+    QList<ConversionJob> jobs;
+    for (const QString &clip : args.mid(4)) {
+        ConversionJob job;
+        job.inputPath = clip;
+        job.outputName = QFileInfo(clip).completeBaseName();
+        job.outputExtension = QStringLiteral(".mp4");
+        job.profileArguments = arguments;
+        jobs << job;
+    }
+    if (args[1] == QLatin1String("--print")) {
+        for (const ConversionJob &job : jobs) {
+            const QString output = folder + QLatin1Char('/') + job.outputName + job.outputExtension;
+            const TranscoderCommand command = ConversionCommand(job.inputPath, arguments, QString(), output);
+            std::printf("%s\t%s\n", qPrintable(transcoder), qPrintable(command.arguments.join(QLatin1Char('\t'))));
+        }
+        return 0;
+    }
+    ConversionEngine engine;
+    int failed = 0;
+    QObject::connect(&engine, &ConversionEngine::jobFinished, [&failed](int, JobOutcome outcome, const QString &reason) {
+        if (outcome != JobOutcome::Complete) {
+            ++failed;
+            std::fprintf(stderr, "failed: %s\n", qPrintable(reason));
+        }
+    });
+    QObject::connect(&engine, &ConversionEngine::runFinished, &app, [&app, &failed] { app.exit(failed ? 1 : 0); });
+    ConversionOptions options;
+    options.transcoderPath = transcoder;
+    options.outputFolder = folder;
+    options.simultaneous = args[1].toInt();
+    engine.start(jobs, options);
+    return app.exec();
+}

@@ -1,0 +1,373 @@
+#include "convert/ConversionEngine.h"
+
+#include "convert/ConversionOutput.h"
+#include "convert/ConversionProgress.h"
+#include "convert/ConversionTaskOptions.h"
+#include "convert/TranscoderCommand.h"
+#include "convert/TranscoderProcess.h"
+#include "platform/FileNames.h"
+#include "tasks/ProbeReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+ConversionEngine::ConversionEngine(QObject *parent) : QObject(parent) {}
+
+ConversionEngine::~ConversionEngine()
+{
+    // The owner is going away: nobody is left to hear about it.
+    blockSignals(true);
+    abandon();
+}
+
+bool ConversionEngine::start(const QList<ConversionJob> &jobs, const ConversionOptions &options)
+{
+    if (m_running)
+        return false;
+    m_jobs.clear();
+    for (const ConversionJob &job : jobs) {
+        JobState state;
+        state.job = job;
+        m_jobs << state;
+    }
+    m_options = options;
+    m_options.simultaneous = std::max(1, options.simultaneous);
+    m_folder = WithTrailingBackslash(options.outputFolder);
+    m_next = 0;
+    m_started = 0;
+    m_running = true;
+    m_stopping = false;
+    m_stopNext = false;
+    m_failedStart = RunEnd::Finished;
+    // Left by an earlier run that was killed: nothing else will ever remove them.
+    RemoveStaleTemporaryFiles(m_folder);
+    scheduleFill();
+    return true;
+}
+
+void ConversionEngine::stop()
+{
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    const QList<int> active = activeJobs();
+    m_stopNext = active.isEmpty();
+    for (int index : active) {
+        killJob(index);
+        // Ends from the event loop, like a transcoder that ended by itself.
+        QTimer::singleShot(0, this, [this, index] { endJob(index, JobOutcome::Stopped, QString()); });
+    }
+    scheduleFill();
+}
+
+void ConversionEngine::abandon()
+{
+    if (!m_running)
+        return;
+    m_stopping = true;
+    for (int index : activeJobs()) {
+        killJob(index);
+        endJob(index, JobOutcome::Stopped, QString());
+    }
+    m_running = false;
+    m_stopping = false;
+}
+
+QList<int> ConversionEngine::activeJobs() const
+{
+    QList<int> active;
+    for (int i = 0; i < m_jobs.size(); ++i) {
+        if (m_jobs[i].phase == Phase::Converting || m_jobs[i].phase == Phase::Checking)
+            active << i;
+    }
+    std::sort(active.begin(), active.end(),
+              [this](int a, int b) { return m_jobs[a].startOrder < m_jobs[b].startOrder; });
+    return active;
+}
+
+JobLog ConversionEngine::log(int job) const
+{
+    const JobState &state = m_jobs.at(job);
+    return {state.commandLine, state.output.right(LogKeep)};
+}
+
+double ConversionEngine::doneSeconds() const
+{
+    double done = 0;
+    for (const JobState &state : m_jobs) {
+        if (state.phase == Phase::Ended)
+            done += state.outcome == JobOutcome::Stopped ? 0 : state.job.length;
+        else if (state.phase != Phase::Waiting)
+            done += state.position;
+    }
+    return done;
+}
+
+double ConversionEngine::totalSeconds() const
+{
+    double total = 0;
+    for (const JobState &state : m_jobs)
+        total += state.job.length;
+    return total;
+}
+
+void ConversionEngine::scheduleFill()
+{
+    // Jobs start from the event loop, so that what is waiting there (a stop, painting) comes first.
+    if (m_fillQueued)
+        return;
+    m_fillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillQueued = false;
+        fill();
+    });
+}
+
+void ConversionEngine::fill()
+{
+    if (!m_running)
+        return;
+    if (m_stopping) {
+        if (m_stopNext && m_next < m_jobs.size()) {
+            // A stop between two jobs ends the run at the job that was to start.
+            m_stopNext = false;
+            const int index = m_next++;
+            m_jobs[index].phase = Phase::Converting;
+            m_jobs[index].startOrder = ++m_started;
+            Q_EMIT jobStarted(index);
+            endJob(index, JobOutcome::Stopped, QString());
+        }
+        if (activeJobs().isEmpty())
+            finishRun(RunEnd::Stopped);
+        return;
+    }
+    while (m_running && !m_stopping && activeJobs().size() < m_options.simultaneous && m_next < m_jobs.size()) {
+        JobState &state = m_jobs[m_next];
+        QStringList planned;
+        for (int other : activeJobs())
+            planned << m_jobs[other].outputPath;
+        const OutputPlan plan = PlanOutputPath(m_folder, state.job.outputName, state.job.outputExtension,
+                                               state.job.inputPath, m_next, m_options.rename, planned);
+        // Overwriting chosen: a job that would write what another one writes or reads waits for it.
+        if (blocksOutput(plan.path))
+            return;
+        state.outputPath = plan.path;
+        startJob(m_next++);
+    }
+    if (m_running && !m_stopping && activeJobs().isEmpty() && m_next >= m_jobs.size())
+        finishRun(RunEnd::Finished);
+}
+
+bool ConversionEngine::blocksOutput(const QString &path) const
+{
+    for (int other : activeJobs()) {
+        const JobState &state = m_jobs[other];
+        for (const QString &used : {state.outputPath, state.job.inputPath}) {
+            if (used == path || SameFile(used, path))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ConversionEngine::startJob(int index)
+{
+    JobState &state = m_jobs[index];
+    state.phase = Phase::Converting;
+    state.startOrder = ++m_started;
+    state.chunkCount = 0;
+    state.position = 0;
+    state.lastByte = 0;
+    state.output.clear();
+    state.temporaryPath = TemporaryOutputPath(state.outputPath);
+    const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
+    state.commandLine =
+        ConversionCommand(state.job.inputPath, state.job.profileArguments, options, state.outputPath).text;
+    const TranscoderCommand command =
+        ConversionCommand(state.job.inputPath, state.job.profileArguments, options, state.temporaryPath);
+    Q_EMIT jobStarted(index);
+    if (!m_running || m_stopping || state.phase != Phase::Converting)
+        return; // a slot of jobStarted stopped the run
+
+    auto *process = new TranscoderProcess(TranscoderProcess::ConversionChunk, this);
+    state.process = process;
+    connect(process, &TranscoderProcess::chunkRead, this,
+            [this, index](const QByteArray &chunk) { chunkRead(index, chunk); });
+    // Queued: a stop kills the transcoder at once and the job ends from the event loop.
+    connect(process, &TranscoderProcess::finished, this,
+            [this, index](int exitCode, bool crashed, const QString &line) {
+                transcoderEnded(index, exitCode, crashed, line);
+            },
+            Qt::QueuedConnection);
+    const TranscoderProcess::StartResult result = process->start(m_options.transcoderPath, command);
+    if (result == TranscoderProcess::StartResult::Started)
+        return;
+    const QString reason = process->startErrorText();
+    // The run ends here; jobs still running stop.
+    m_failedStart = result == TranscoderProcess::StartResult::PipeFailed ? RunEnd::PipeFailed : RunEnd::ProcessFailed;
+    m_stopping = true;
+    endJob(index, JobOutcome::Failed, reason);
+    for (int other : activeJobs()) {
+        killJob(other);
+        endJob(other, JobOutcome::Stopped, QString());
+    }
+    finishRun(m_failedStart);
+}
+
+void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
+{
+    JobState &state = m_jobs[index];
+    state.output += chunk;
+    if (state.output.size() > LogKeep + LogKeep / 4)
+        state.output.remove(0, state.output.size() - LogKeep);
+    // The byte before the chunk tells whether a "time=" at its very start begins a field.
+    const QByteArray text = state.chunkCount > 0 ? QByteArray(1, state.lastByte) + chunk : chunk;
+    state.lastByte = chunk.isEmpty() ? state.lastByte : chunk.back();
+    const bool counts = state.chunkCount >= 2;
+    ++state.chunkCount;
+    if (counts) {
+        const std::optional<double> time = ProgressTimeIn(text);
+        if (time && *time > state.position)
+            state.position = *time;
+    }
+    Q_EMIT jobOutput(index, chunk);
+    if (counts && state.phase == Phase::Converting)
+        Q_EMIT jobProgress(index, state.position);
+}
+
+void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, const QString &lastErrorLine)
+{
+    JobState &state = m_jobs[index];
+    if (state.phase != Phase::Converting)
+        return;
+    if (state.process) {
+        state.process->disconnect(this);
+        state.process->deleteLater();
+        state.process = nullptr;
+    }
+    if (m_stopping) {
+        endJob(index, JobOutcome::Stopped, QString());
+        return;
+    }
+    // A failed write is the reason, whatever ffmpeg printed after it; ffmpeg may even exit with 0.
+    const QString writeError = WriteErrorLine(state.output);
+    if (crashed || exitCode != 0) {
+        QString reason = writeError.isEmpty() ? lastErrorLine : writeError;
+        if (reason.isEmpty())
+            reason = crashed ? QStringLiteral("The transcoder ended abnormally.")
+                             : QStringLiteral("The transcoder ended with exit status %1.").arg(exitCode);
+        endJob(index, JobOutcome::Failed, named(state, reason));
+        return;
+    }
+    if (!writeError.isEmpty()) {
+        endJob(index, JobOutcome::Failed, named(state, writeError));
+        return;
+    }
+    // The file must read back as media with a duration before it may replace anything.
+    state.phase = Phase::Checking;
+    auto *probe = new TranscoderProbe(this);
+    state.probe = probe;
+    connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { checkDone(index, report); },
+            Qt::QueuedConnection);
+    if (!probe->start(m_options.transcoderPath, state.temporaryPath)) {
+        probe->deleteLater();
+        state.probe = nullptr;
+        endJob(index, JobOutcome::Failed, QStringLiteral("The output file could not be checked."));
+    }
+}
+
+void ConversionEngine::checkDone(int index, const QString &report)
+{
+    JobState &state = m_jobs[index];
+    if (state.phase != Phase::Checking)
+        return;
+    if (state.probe) {
+        state.probe->disconnect(this);
+        state.probe->deleteLater();
+        state.probe = nullptr;
+    }
+    if (m_stopping) {
+        endJob(index, JobOutcome::Stopped, QString());
+        return;
+    }
+    const QString duration = ParseProbeReport(report, state.temporaryPath).duration;
+    if (duration.isEmpty() || duration == QLatin1String("N/A")) {
+        QString reason;
+        const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (auto line = lines.crbegin(); line != lines.crend() && reason.isEmpty(); ++line) {
+            const QString trimmed = line->trimmed();
+            if (!trimmed.isEmpty() && trimmed != QLatin1String("At least one output file must be specified"))
+                reason = trimmed;
+        }
+        endJob(index, JobOutcome::Failed,
+               named(state, QStringLiteral("The output file is incomplete: %1").arg(reason)));
+        return;
+    }
+    const QString moveError = MoveOntoOutput(state.temporaryPath, state.outputPath);
+    if (!moveError.isEmpty()) {
+        endJob(index, JobOutcome::Failed, QStringLiteral("The output file could not be written: %1").arg(moveError));
+        return;
+    }
+    state.temporaryPath.clear();
+    // A finished job is whole even when its last progress line fell short of its length.
+    if (state.job.length > 0)
+        state.position = std::max(state.position, state.job.length);
+    endJob(index, JobOutcome::Complete, QString());
+}
+
+void ConversionEngine::endJob(int index, JobOutcome outcome, const QString &reason)
+{
+    JobState &state = m_jobs[index];
+    if (state.phase == Phase::Ended || state.phase == Phase::Waiting)
+        return;
+    killJob(index);
+    state.phase = Phase::Ended;
+    state.outcome = outcome;
+    Q_EMIT jobFinished(index, outcome, reason);
+    if (m_running && m_failedStart == RunEnd::Finished)
+        scheduleFill();
+}
+
+void ConversionEngine::killJob(int index)
+{
+    JobState &state = m_jobs[index];
+    if (state.process) {
+        state.process->disconnect(this);
+        state.process->StopTranscoder();
+        state.process->deleteLater();
+        state.process = nullptr;
+    }
+    if (state.probe) {
+        state.probe->disconnect(this);
+        state.probe->StopTranscoder();
+        state.probe->deleteLater();
+        state.probe = nullptr;
+    }
+    if (!state.temporaryPath.isEmpty()) {
+        QFile::remove(state.temporaryPath);
+        state.temporaryPath.clear();
+    }
+}
+
+void ConversionEngine::finishRun(RunEnd end)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_stopping = false;
+    Q_EMIT runFinished(end);
+}
+
+QString ConversionEngine::named(const JobState &state, const QString &text) const
+{
+    if (state.temporaryPath.isEmpty())
+        return text;
+    // The user asked for the output, not for our temporary file.
+    QString result = text;
+    result.replace(state.temporaryPath, state.outputPath);
+    result.replace(QFileInfo(state.temporaryPath).fileName(), QFileInfo(state.outputPath).fileName());
+    return result;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "convert/ConversionJob.h"
+#include "convert/TranscoderProcess.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// Converts a list of jobs with the outside transcoder, up to a given number at once, taken in
+// list order. Each transcoder writes into a hidden temporary file beside its output; the file
+// replaces the output only when the transcoder exited with 0, printed no write error and the file
+// reads back as a media file with a duration. Everything is driven by the event loop of the
+// engine's thread, which it never blocks; it needs Qt Core only.
+class ConversionEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The part of a job's output kept for its log.
+    static constexpr qsizetype LogKeep = 256 * 1024;
+
+    explicit ConversionEngine(QObject *parent = nullptr);
+    // Kills what still runs and removes its temporary files; emits nothing.
+    ~ConversionEngine() override;
+
+    // Starts a run; its jobs start from the event loop. False (and nothing done) while one runs.
+    // Temporary files of ours that a process no longer alive left in the output folder are removed.
+    bool start(const QList<ConversionJob> &jobs, const ConversionOptions &options);
+    // Kills every running transcoder at once and removes its temporary file; each of those jobs
+    // ends "stopped", later jobs are not started, then runFinished(Stopped). A stop that comes
+    // while no transcoder runs stops the job that would have started next. Nothing while idle.
+    void stop();
+    // As stop(), but the running jobs end before this returns and the run ends without
+    // runFinished(): for an owner that is going away.
+    void abandon();
+
+    bool isRunning() const { return m_running; }
+    bool isStopping() const { return m_stopping; }
+    int jobCount() const { return static_cast<int>(m_jobs.size()); }
+    const ConversionJob &job(int index) const { return m_jobs.at(index).job; }
+    // Jobs whose transcoder runs or whose output is being checked, in the order they started.
+    QList<int> activeJobs() const;
+
+    // Per job, for the current or last run.
+    QString outputPath(int job) const { return m_jobs.at(job).outputPath; }
+    QString temporaryPath(int job) const { return m_jobs.at(job).temporaryPath; }
+    int chunkCount(int job) const { return m_jobs.at(job).chunkCount; }
+    // Media seconds done: the largest time read from the transcoder's progress.
+    double position(int job) const { return m_jobs.at(job).position; }
+    TranscoderProcess *transcoder(int job) const { return m_jobs.at(job).process; }
+    JobLog log(int job) const;
+
+    // Sum of the lengths of the jobs that ended complete or failed, and of the positions of those
+    // that run.
+    double doneSeconds() const;
+    // Sum of the lengths of all jobs (an unknown length counts -1).
+    double totalSeconds() const;
+
+Q_SIGNALS:
+    void jobStarted(int job);
+    // Every piece of the transcoder's output, as read.
+    void jobOutput(int job, const QByteArray &chunk);
+    // For every piece from the third on (the first two are the banner and stream description).
+    void jobProgress(int job, double seconds);
+    // reason: the transcoder's line that says why a job failed, naming the output file.
+    void jobFinished(int job, JobOutcome outcome, const QString &reason);
+    void runFinished(RunEnd end);
+
+private:
+    enum class Phase
+    {
+        Waiting,
+        Converting,
+        Checking,
+        Ended
+    };
+    struct JobState
+    {
+        ConversionJob job;
+        Phase phase = Phase::Waiting;
+        JobOutcome outcome = JobOutcome::Complete;
+        int startOrder = 0;
+        QString outputPath;
+        QString temporaryPath;
+        QString commandLine;
+        int chunkCount = 0;
+        double position = 0;
+        char lastByte = 0;
+        QByteArray output;
+        QPointer<TranscoderProcess> process;
+        QPointer<TranscoderProbe> probe;
+    };
+
+    void scheduleFill();
+    void fill();
+    bool blocksOutput(const QString &path) const;
+    void startJob(int index);
+    void chunkRead(int index, const QByteArray &chunk);
+    void transcoderEnded(int index, int exitCode, bool crashed, const QString &lastErrorLine);
+    void checkDone(int index, const QString &report);
+    void endJob(int index, JobOutcome outcome, const QString &reason);
+    void killJob(int index);
+    void finishRun(RunEnd end);
+    QString named(const JobState &state, const QString &text) const;
+
+    QList<JobState> m_jobs;
+    ConversionOptions m_options;
+    QString m_folder;
+    int m_next = 0;
+    int m_started = 0;
+    bool m_running = false;
+    bool m_stopping = false;
+    bool m_stopNext = false;
+    bool m_fillQueued = false;
+    RunEnd m_failedStart = RunEnd::Finished;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// One file to convert, as the batch engine takes it.
+struct ConversionJob
+{
+    QString inputPath;
+    QString outputName;      // the output's file name without extension
+    QString outputExtension; // "." + the profile's type; may be empty
+    QString start;           // passed to " -ss " as it is; empty: from the beginning
+    qint64 lengthLimit = -1; // whole seconds for " -t "; negative: to the end
+    double length = 0;       // media seconds the job converts, for progress; -1 when unknown
+    QString profileArguments; // " switch value ..." or empty
+};
+
+// How a run goes.
+struct ConversionOptions
+{
+    QString transcoderPath;
+    QString outputFolder;    // with or without the trailing separator
+    bool rename = false;     // keep an existing output file; the new one gets "_" + its position
+    int simultaneous = 1;    // transcoders at once
+};
+
+enum class JobOutcome
+{
+    Complete,
+    Failed,
+    Stopped
+};
+
+enum class RunEnd
+{
+    Finished,     // every job ended complete or failed
+    Stopped,      // stop() ended it
+    PipeFailed,   // a transcoder could not be given its output channel; the run ended there
+    ProcessFailed // a transcoder could not be started; the run ended there
+};
+
+// What one job left to read after it ended: its command line (naming the output the user asked
+// for) and the last part of the transcoder's output.
+struct JobLog
+{
+    QString commandLine;
+    QByteArray output;
+};

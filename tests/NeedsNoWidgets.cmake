@@ -1,0 +1,12 @@
+# cmake -DBINARY=path -P NeedsNoWidgets.cmake: fails when the binary needs Qt Gui or Qt Widgets.
+execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${BINARY}")
+endif()
+if(NOT dynamic MATCHES "libQt6Core")
+  message(FATAL_ERROR "${BINARY} shows no Qt Core: the check reads nothing")
+endif()
+if(dynamic MATCHES "libQt6(Gui|Widgets)")
+  message(FATAL_ERROR "${BINARY} needs ${CMAKE_MATCH_0}")
+endif()
+message(STATUS "${BINARY} needs Qt Core only")

@@ -1,0 +1,459 @@
+// The batch engine on its own, in a program without windows.
+#include "convert/ConversionEngine.h"
+#include "convert/TranscoderProcess.h"
+#include "tests/support/FakeTranscoderLog.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+bool ProcessGone(qint64 pid)
+{
+    return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+QStringList TemporaryFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden);
+}
+
+// The children of a process, read from /proc.
+QList<qint64> ChildrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its last ")".
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            children << pid;
+    }
+    return children;
+}
+
+// What one run reported, in order.
+struct RunLog
+{
+    explicit RunLog(ConversionEngine &engine)
+    {
+        QObject::connect(&engine, &ConversionEngine::jobStarted, &engine, [this, &engine](int job) {
+            started << job;
+            maxActive = std::max(maxActive, static_cast<int>(engine.activeJobs().size()));
+        });
+        QObject::connect(&engine, &ConversionEngine::jobFinished, &engine,
+                         [this](int job, JobOutcome outcome, const QString &reason) {
+                             outcomes[job] = outcome;
+                             reasons[job] = reason;
+                         });
+        QObject::connect(&engine, &ConversionEngine::runFinished, &engine, [this](RunEnd end) { ends << end; });
+    }
+    bool waitForEnd(int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([this] { return !ends.isEmpty(); }, timeoutMs);
+    }
+    QList<int> started;
+    QMap<int, JobOutcome> outcomes;
+    QMap<int, QString> reasons;
+    QList<RunEnd> ends;
+    int maxActive = 0;
+};
+
+// A scratch folder with the fake transcoder's script handed over through the environment.
+struct Fake
+{
+    explicit Fake(const QByteArray &lines)
+    {
+        QFile file(in.filePath(QStringLiteral("script.txt")));
+        file.open(QIODevice::WriteOnly);
+        file.write(lines + "\nargv_file=" + in.filePath(QStringLiteral("argv.txt")).toUtf8() + "\n");
+        file.close();
+        qputenv("TESSIVO_FAKE_SCRIPT", file.fileName().toUtf8());
+    }
+    ~Fake() { qunsetenv("TESSIVO_FAKE_SCRIPT"); }
+
+    ConversionJob job(const QString &name, double length = 5, const QString &outName = QString()) const
+    {
+        ConversionJob j;
+        j.inputPath = in.filePath(name + QStringLiteral(".avi"));
+        j.outputName = outName.isEmpty() ? name : outName;
+        j.outputExtension = QStringLiteral(".mp4");
+        j.length = length;
+        j.profileArguments = QStringLiteral(" -c:v libx264");
+        return j;
+    }
+    ConversionOptions options(int simultaneous, bool rename = false) const
+    {
+        ConversionOptions o;
+        o.transcoderPath = FakeTranscoderPath();
+        o.outputFolder = out.path();
+        o.rename = rename;
+        o.simultaneous = simultaneous;
+        return o;
+    }
+    QString output(const QString &name) const { return out.filePath(name); }
+
+    QTemporaryDir in;
+    QTemporaryDir out;
+};
+
+ConversionOptions RealOptions(const QString &folder, int simultaneous)
+{
+    ConversionOptions o;
+    o.transcoderPath = FfmpegPath();
+    o.outputFolder = folder;
+    o.simultaneous = simultaneous;
+    return o;
+}
+
+ConversionJob RealJob(const QString &input, const QString &outName, double length, const QString &arguments)
+{
+    ConversionJob j;
+    j.inputPath = input;
+    j.outputName = outName;
+    j.outputExtension = QStringLiteral(".mp4");
+    j.length = length;
+    j.profileArguments = arguments;
+    return j;
+}
+
+// A child copy of this program that converts a long clip until it is killed.
+int RunChild(const QString &folder, const QString &clip)
+{
+    ConversionEngine engine;
+    engine.start({RealJob(clip, QStringLiteral("long"), 30, QStringLiteral(" -c:v libx264 -preset veryslow"))},
+                 RealOptions(folder, 1));
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class EngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void jobsRunUpToTheChosenNumberInListOrder_data();
+    void jobsRunUpToTheChosenNumberInListOrder();
+    void sameOutputNeverWrittenTwiceAtOnce_data();
+    void sameOutputNeverWrittenTwiceAtOnce();
+    void stopKillsEveryTranscoderAndLeavesNoTemporaryFile();
+    void timeCutAtAChunkBoundary_data();
+    void timeCutAtAChunkBoundary();
+    void failureKeepsTheOldOutputAndNamesIt_data();
+    void failureKeepsTheOldOutputAndNamesIt();
+    void startFailureEndsTheRun();
+
+    void realBatchTwoAtOnceWithLogs();
+    void realFullDiskIsAFailure();
+    void realKilledProgramLeavesNoTranscoder();
+};
+
+void EngineTest::jobsRunUpToTheChosenNumberInListOrder_data()
+{
+    QTest::addColumn<int>("simultaneous");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+    QTest::newRow("more than jobs") << 4;
+}
+
+void EngineTest::jobsRunUpToTheChosenNumberInListOrder()
+{
+    QFETCH(int, simultaneous);
+    Fake fake("delay_ms=60\nchunks=3");
+    ConversionEngine engine;
+    RunLog log(engine);
+    double lastDone = 0;
+    bool doneWentDown = false;
+    connect(&engine, &ConversionEngine::jobProgress, this, [&] {
+        doneWentDown = doneWentDown || engine.doneSeconds() < lastDone;
+        lastDone = engine.doneSeconds();
+    });
+    QVERIFY(engine.start({fake.job("a", 5), fake.job("b", 4), fake.job("c", 3)}, fake.options(simultaneous)));
+    QVERIFY(!engine.start({fake.job("d")}, fake.options(1))); // one run at a time
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+    QCOMPARE(log.started, QList<int>({0, 1, 2}));
+    QCOMPARE(log.maxActive, std::min(simultaneous, 3));
+    for (int job = 0; job < 3; ++job)
+        QCOMPARE(log.outcomes.value(job), JobOutcome::Complete);
+    QVERIFY(!doneWentDown);
+    QCOMPARE(engine.doneSeconds(), 12.0);
+    QCOMPARE(engine.totalSeconds(), 12.0);
+    for (const QString name : {"a", "b", "c"})
+        QVERIFY(ReadAll(fake.output(name + QStringLiteral(".mp4"))).startsWith("FAKE-START\nFAKE-END"));
+    QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
+    // Each job keeps its command line (naming the output) and what the transcoder printed.
+    const JobLog jobLog = engine.log(1);
+    QCOMPARE(jobLog.commandLine,
+             QStringLiteral(" -y -i \"%1\" -c:v libx264 \"%2\"").arg(fake.in.filePath("b.avi"), fake.output("b.mp4")));
+    QVERIFY(jobLog.output.contains("time=00:00:05.00"));
+}
+
+void EngineTest::sameOutputNeverWrittenTwiceAtOnce_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<int>("maxActive");
+    QTest::addColumn<QStringList>("outputs");  // files in the output folder afterwards
+    QTest::addColumn<QString>("lastWriter");   // the input whose output "clip.mp4" holds
+    QTest::newRow("rename: the second is renamed while the first is planned")
+        << true << 2 << QStringList{"clip.mp4", "clip_2.mp4"} << "one.avi";
+    QTest::newRow("overwrite: the second waits, then replaces") << false << 1 << QStringList{"clip.mp4"} << "two.avi";
+}
+
+void EngineTest::sameOutputNeverWrittenTwiceAtOnce()
+{
+    QFETCH(bool, rename);
+    QFETCH(int, maxActive);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, lastWriter);
+    Fake fake("delay_ms=60\nchunks=2");
+    ConversionEngine engine;
+    RunLog log(engine);
+    QVERIFY(engine.start({fake.job("one", 5, "clip"), fake.job("two", 5, "clip")}, fake.options(2, rename)));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.maxActive, maxActive);
+    QCOMPARE(QDir(fake.out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), outputs);
+    QVERIFY(ReadAll(fake.output("clip.mp4")).contains(lastWriter.toUtf8()));
+}
+
+void EngineTest::stopKillsEveryTranscoderAndLeavesNoTemporaryFile()
+{
+    Fake fake("hang=1\ndelay_ms=0\nchunks=3");
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({fake.job("a"), fake.job("b"), fake.job("c")}, fake.options(2));
+    QTRY_COMPARE_WITH_TIMEOUT(engine.activeJobs().size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.chunkCount(0) > 0 && engine.chunkCount(1) > 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(TemporaryFilesIn(fake.out.path()).size(), 2, 5000);
+    const QList<qint64> pids{engine.transcoder(0)->processId(), engine.transcoder(1)->processId()};
+    engine.stop();
+    engine.stop(); // a second stop changes nothing
+    // Killed and reaped before stop() returns; their files are gone with them.
+    for (qint64 pid : pids)
+        QVERIFY(ProcessGone(pid));
+    QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
+    QVERIFY(log.waitForEnd(5000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Stopped});
+    QCOMPARE(log.started, QList<int>({0, 1}));
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Stopped);
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Stopped);
+    QVERIFY(QDir(fake.out.path()).isEmpty());
+}
+
+void EngineTest::timeCutAtAChunkBoundary_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the end of the piece before "time=4.00 "
+    QTest::addColumn<double>("position");
+    QTest::newRow("after a line end") << QByteArray("frame=1 time=00:00:01.00 b\\r") << 4.0;
+    QTest::newRow("after a blank") << QByteArray("frame=1 ") << 4.0;
+    QTest::newRow("inside a word") << QByteArray("x") << 0.0;
+    QTest::newRow("inside creation_") << QByteArray("creation_") << 0.0;
+}
+
+void EngineTest::timeCutAtAChunkBoundary()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(double, position);
+    Fake fake("header=1\nchunks=2\ndelay_ms=80\nchunk3=" + before + "\nchunk4=time=4.00 bitrate=1\n");
+    ConversionEngine engine;
+    RunLog log(engine);
+    double lastProgress = -1;
+    connect(&engine, &ConversionEngine::jobProgress, this, [&](int, double seconds) { lastProgress = seconds; });
+    engine.start({fake.job("a", 10)}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QVERIFY(engine.chunkCount(0) >= 4);
+    // "time=1" of a first case's own piece counts: it is not at the boundary.
+    QCOMPARE(lastProgress, std::max(position, before.contains("01.00") ? 1.0 : 0.0));
+}
+
+void EngineTest::failureKeepsTheOldOutputAndNamesIt_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason"); // %OUT%: the output the user asked for
+    QTest::newRow("exit status 1")
+        << QByteArray("exit=1\nerror_line=%OUT%: Read-only file system") << "%OUT%: Read-only file system";
+    QTest::newRow("exit status 0 after a failed trailer")
+        << QByteArray("chunks=2\nchunk4=\\n[mp4 @ 0x1] Error writing trailer of %OUT%: No space left on device\\n")
+        << "[mp4 @ 0x1] Error writing trailer of %OUT%: No space left on device";
+    QTest::newRow("exit status 0, no media in the file")
+        << QByteArray("probe_fail_input=.part-")
+        << "The output file is incomplete: %OUT%: Invalid data found when processing input";
+}
+
+void EngineTest::failureKeepsTheOldOutputAndNamesIt()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    Fake fake("delay_ms=0\n" + script);
+    WriteFile(fake.output("clip.mp4"), "a good older output");
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({fake.job("clip"), fake.job("next")}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
+    QCOMPARE(log.reasons.value(0), QString(reason).replace(QStringLiteral("%OUT%"), fake.output("clip.mp4")));
+    QCOMPARE(ReadAll(fake.output("clip.mp4")), QByteArray("a good older output"));
+    QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
+    QCOMPARE(log.started, QList<int>({0, 1})); // a failed job does not end the run
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+}
+
+void EngineTest::startFailureEndsTheRun()
+{
+    Fake fake("hang_input=first\ndelay_ms=0");
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionOptions options = fake.options(2);
+    options.transcoderPath = fake.in.filePath(QStringLiteral("no-such-transcoder"));
+    engine.start({fake.job("first"), fake.job("second"), fake.job("third")}, options);
+    QVERIFY(log.waitForEnd(5000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::ProcessFailed});
+    QCOMPARE(log.started, QList<int>{0});
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
+    QVERIFY(!log.reasons.value(0).isEmpty());
+}
+
+void EngineTest::realBatchTwoAtOnceWithLogs()
+{
+    QTemporaryDir in, out;
+    QStringList clips;
+    for (int i = 1; i <= 3; ++i) {
+        clips << in.filePath(QStringLiteral("clip%1.mp4").arg(i));
+        QVERIFY(MakeClip(clips.last(), 2.0));
+    }
+    ConversionEngine engine;
+    RunLog log(engine);
+    const QString arguments = QStringLiteral(" -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    QList<ConversionJob> jobs;
+    for (int i = 0; i < 3; ++i)
+        jobs << RealJob(clips[i], QStringLiteral("out%1").arg(i + 1), 2, arguments);
+    jobs[2].start = QStringLiteral("00:00:01.0");
+    jobs[2].lengthLimit = 1;
+    jobs[2].length = 1;
+    engine.start(jobs, RealOptions(out.path(), 2));
+    QVERIFY(log.waitForEnd(120000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+    QCOMPARE(log.maxActive, 2);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(log.outcomes.value(i), JobOutcome::Complete);
+        QVERIFY(engine.log(i).output.contains("Output #0"));
+    }
+    QVERIFY(engine.log(2).commandLine.contains(QStringLiteral(" -ss 00:00:01.0 -t 1 \"")));
+    QCOMPARE(engine.doneSeconds(), 5.0);
+    QVERIFY(TemporaryFilesIn(out.path()).isEmpty());
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"out1.mp4", "out2.mp4", "out3.mp4"}));
+}
+
+void EngineTest::realFullDiskIsAFailure()
+{
+    QTemporaryDir in, out;
+    if (::mount("tmpfs", QFile::encodeName(out.path()).constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("a tmpfs cannot be mounted here (needs root)");
+    struct Unmount
+    {
+        QString path;
+        ~Unmount() { ::umount(QFile::encodeName(path).constData()); }
+    } unmount{out.path()};
+    const QString clip = in.filePath(QStringLiteral("clip10.mp4"));
+    QVERIFY(MakeClip(clip, 10.0, QStringLiteral("640x480")));
+    const QString arguments = QStringLiteral(" -vcodec libx264 -acodec aac");
+    // A good earlier output of the same conversion: the media data of the new one still fits
+    // beside it, its index at the end does not, and ffmpeg then exits with 0.
+    const QString earlier = in.filePath(QStringLiteral("earlier.mp4"));
+    QProcess convert;
+    convert.start(FfmpegPath(), QStringList{"-v", "error", "-y", "-i", clip} + arguments.split(' ', Qt::SkipEmptyParts)
+                                    + QStringList{earlier});
+    QVERIFY(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    WriteFile(out.filePath(QStringLiteral("filler")), QByteArray(760 * 1024, 'f'));
+    const QString good = out.filePath(QStringLiteral("clip10.mp4"));
+    QVERIFY(QFile::copy(earlier, good));
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({RealJob(clip, QStringLiteral("clip10"), 10, arguments)}, RealOptions(out.path(), 1));
+    QVERIFY(log.waitForEnd(120000));
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
+    QVERIFY2(log.reasons.value(0).contains(QStringLiteral("No space left on device")), qPrintable(log.reasons.value(0)));
+    QVERIFY2(!log.reasons.value(0).contains(QStringLiteral(".part-")), qPrintable(log.reasons.value(0)));
+    QCOMPARE(ReadAll(good), ReadAll(earlier));
+    QVERIFY(TemporaryFilesIn(out.path()).isEmpty());
+}
+
+void EngineTest::realKilledProgramLeavesNoTranscoder()
+{
+    QTemporaryDir in, out;
+    const QString clip = in.filePath(QStringLiteral("long.mp4"));
+    QVERIFY(MakeClip(clip, 30.0, QStringLiteral("640x480")));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSIVO_ENGINE_CHILD"), out.path() + QLatin1Char('\n') + clip);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    const qint64 childPid = child.processId();
+    QList<qint64> transcoders;
+    QTRY_VERIFY_WITH_TIMEOUT(!(transcoders = ChildrenOf(childPid)).isEmpty() && !TemporaryFilesIn(out.path()).isEmpty(),
+                             20000);
+    ::kill(static_cast<pid_t>(childPid), SIGKILL);
+    QVERIFY(child.waitForFinished(5000));
+    // The transcoder asked to die with its parent.
+    for (qint64 pid : transcoders)
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), 5000);
+    const QStringList left = TemporaryFilesIn(out.path());
+    QCOMPARE(left.size(), 1);
+    QVERIFY(left[0].contains(QStringLiteral(".part-%1").arg(childPid)));
+
+    // A later run that writes to the folder removes it; a file of a live process stays.
+    const QString live = out.filePath(QStringLiteral(".other.part-%1.mp4").arg(::getppid()));
+    WriteFile(live, "still being written");
+    Fake fake("delay_ms=0\nchunks=1");
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionOptions options = fake.options(1);
+    options.outputFolder = out.path();
+    engine.start({fake.job("a")}, options);
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(TemporaryFilesIn(out.path()), QStringList{QFileInfo(live).fileName()});
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("TESSIVO_ENGINE_CHILD");
+    if (!child.isEmpty())
+        return RunChild(child.section(QLatin1Char('\n'), 0, 0), child.section(QLatin1Char('\n'), 1));
+    EngineTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_engine.moc"
