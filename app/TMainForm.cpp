@@ -20,7 +20,9 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskListCommands.h"
 #include "tasks/TaskListEvents.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskOptions.h"
+#include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
 
 #include <QAction>
@@ -107,7 +109,12 @@ TMainForm::TMainForm(const QString &programFolder, Services &services, const QSt
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Before the list goes: the keeper follows it.
+    delete TaskQueue;
+    TaskQueue = nullptr;
+}
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -137,9 +144,11 @@ void TMainForm::FormCreate(const QStringList &arguments)
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
     VersionText = QStringLiteral("2.5");
-    RunGuarded(FServices.messages, this, [this] {
+    bool keepTaskList = false;
+    RunGuarded(FServices.messages, this, [&] {
         std::unique_ptr<TNewInifile> ini(new TNewInifile(ProgramFolder + QStringLiteral("Preferences.ini")));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
+        keepTaskList = ReadKeepTaskList(*ini);
         TNewInifile::SaveAndFree(ini.release());
     });
     // 5 and 6.
@@ -163,6 +172,11 @@ void TMainForm::FormCreate(const QStringList &arguments)
     OpenDialogFilter.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
     // 10.
     ReadProfileList();
+    // The list kept from the last time comes first; the command line's inputs follow it.
+    RunGuarded(FServices.messages, this, [&] {
+        if (TaskQueue->Restore(keepTaskList) > 0)
+            panbg->hide();
+    });
     // 11: a list file that cannot be read is reported and start-up goes on with an empty list.
     RunGuarded(FServices.messages, this, [&] { AddCommandLineInputs(arguments); });
     // 12: drops are accepted (handled with the task list).
@@ -242,6 +256,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     RunHooks.WindowClosing();
     ConversionRun->MainWindowClosing();
     RunGuarded(FServices.messages, this, [this] { FormClose(); });
+    RunGuarded(FServices.messages, this, [this] { TaskQueue->Finish(SettingForm->KeepTaskListChosen()); });
     QMainWindow::closeEvent(event);
 }
 
@@ -454,6 +469,10 @@ void TMainForm::SetUpConversion()
 
 void TMainForm::tbtnStartClick()
 {
+    ForgetUndo();
+    // Each task's log is that of the current run.
+    for (int row = 0; row < ltvTask->topLevelItemCount(); ++row)
+        ClearTaskLog(ltvTask->topLevelItem(row));
     RunGuarded(FServices.messages, this, [this] {
         ConversionRun->TranscoderPath = TranscoderPath;
         ConversionRun->tbtnStartClick(ProfilePath(ProgramFolder, cmbProfile->currentText()));

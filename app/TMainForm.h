@@ -3,6 +3,7 @@
 #include "app/RunDesktopHooks.h"
 #include "platform/Services.h"
 #include "tasks/TaskColumnSizer.h"
+#include "tasks/TaskUndoHistory.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -24,6 +25,8 @@ class TAboutForm;
 class TConversionRun;
 class TaskAdder;
 class TaskListEvents;
+class TaskQueueKeeper;
+class TLogForm;
 class TPreviewPanel;
 class TProfilePanel;
 class TSizeForm;
@@ -161,6 +164,14 @@ public:
     QAction *mniAddDir = nullptr;
     QAction *mniRemove = nullptr;
     QAction *mniClear = nullptr;
+    QAction *mniShowLog = nullptr;
+    QAction *mniUndo = nullptr;
+    // Keeps the list in the queue file beside the preferences while the program runs.
+    TaskQueueKeeper *TaskQueue = nullptr;
+    // The rows the last Removes and Clears took away.
+    TaskUndoHistory TaskUndo;
+    // The log window of "Show Log".
+    TLogForm *LogForm = nullptr;
 
     // Adds one file as a task (nothing when the path is already a row's caption).
     void AddTaskFile(const QString &path);
@@ -188,6 +199,10 @@ public Q_SLOTS:
     void ltvTaskKeyDown(int key);
     void ltvTaskResize();
     void ppmTaskPopup();
+    // Edit > Undo (Ctrl+Z): puts back the rows of the last Remove or Clear.
+    void mniUndoClick();
+    // Opens the log window on the first selected row's log.
+    void mniShowLogClick();
     // The per-task options in the Output group of the profile panel.
     void vleOutputValidate();
     void vleOutputMouseDown(Qt::MouseButton button, const QPoint &pos);
@@ -200,6 +215,8 @@ protected:
 
 private:
     void SetupTaskList();
+    // Adds and runs make earlier places meaningless: the undo steps go.
+    void ForgetUndo();
 
     // ---- Conversion (convert/) ----
 public:

@@ -16,4 +16,6 @@ struct GeneralSettingsControls
     QCheckBox *chkTurnoff = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    // "Keep the task list between starts".
+    QCheckBox *chkKeepTasks = nullptr;
 };

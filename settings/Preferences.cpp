@@ -12,6 +12,7 @@
 namespace {
 
 const QString MainSection = QStringLiteral("Main");
+const QString KeepTaskListKey = QStringLiteral("Keep Task List");
 
 // A position outside the list shows no selection.
 void SelectPosition(QComboBox *box, int position)
@@ -33,6 +34,7 @@ void ReadGeneral(const QString &programFolder, const GeneralSettingsControls &pa
         page.rdbOverWrite->setChecked(true);
     else
         page.rdbRename->setChecked(true);
+    page.chkKeepTasks->setChecked(ini->ReadBool(section, KeepTaskListKey, false));
     TNewInifile::SaveAndFree(ini.release());
 }
 
@@ -44,6 +46,7 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
     ini.WriteBool(MainSection, QStringLiteral("Auto Exit"), page.chkExit->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Auto Turn Off"), page.chkTurnoff->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Overwrite"), page.rdbOverWrite->isChecked());
+    ini.WriteBool(MainSection, KeepTaskListKey, page.chkKeepTasks->isChecked());
 }
 
 } // namespace
@@ -51,6 +54,11 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
 QString PreferencesPath(const QString &programFolder)
 {
     return programFolder + QStringLiteral("Preferences.ini");
+}
+
+bool ReadKeepTaskList(const TNewInifile &preferences)
+{
+    return preferences.ReadBool(MainSection, KeepTaskListKey, false);
 }
 
 void LoadGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page)

@@ -5,14 +5,19 @@
 
 #include <QString>
 
+class TNewInifile;
+
 // program folder + "Preferences.ini".
 QString PreferencesPath(const QString &programFolder);
 
-// Reads the six General keys of "Main" into the General page.
+// "Keep Task List" of "Main" (default no), read at start-up before the Settings dialog exists.
+bool ReadKeepTaskList(const TNewInifile &preferences);
+
+// Reads the General keys of "Main" into the General page.
 void LoadGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
 // Load Default: the same keys from "Default", where a missing "Auto Open Dir" means no.
 void LoadDefaultGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
-// Writes the General page into the six General keys of "Main".
+// Writes the General page into the General keys of "Main".
 void SaveGeneralSettings(const QString &programFolder, const GeneralSettingsControls &page);
 
 // Main window, when it is first shown: the output folder and the stored profile, which is then shown.

@@ -143,6 +143,9 @@ void TSettingForm::BuildGeneralPage()
     rdbRename = Named(new QRadioButton(QStringLiteral("Not overwrite (Rename to <Filename> + Index"), gpbOverWrite),
                       QStringLiteral("rdbRename"), QStringLiteral("Not overwrite (Rename to <Filename> + Index"));
     rdbRename->setGeometry(24, 67, 305, 17);
+
+    chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), QStringLiteral("Keep the task list between starts"),
+                             QRect(24, 360, 337, 17));
 }
 
 void TSettingForm::BuildProfilesPage()
@@ -180,7 +183,7 @@ void TSettingForm::BuildProfilesPage()
 
 GeneralSettingsControls TSettingForm::GeneralControls() const
 {
-    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename};
+    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, chkKeepTasks};
 }
 
 bool TSettingForm::OverwriteChosen() const { return rdbOverWrite->isChecked(); }
@@ -188,6 +191,7 @@ bool TSettingForm::RenameChosen() const { return rdbRename->isChecked(); }
 bool TSettingForm::OpenDirChosen() const { return chkOpenDir->isChecked(); }
 bool TSettingForm::ExitChosen() const { return chkExit->isChecked(); }
 bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
+bool TSettingForm::KeepTaskListChosen() const { return chkKeepTasks->isChecked(); }
 
 QString TSettingForm::PageProfilePath() const
 {

@@ -39,6 +39,8 @@ public:
     bool OpenDirChosen() const override;
     bool ExitChosen() const override;
     bool TurnOffChosen() const override;
+    // The list is kept at a normal close and comes back at the next start.
+    bool KeepTaskListChosen() const;
 
     GeneralSettingsControls GeneralControls() const;
     // The Profiles page's profile path: program folder + Profiles + the page chooser's text + ".apf".
@@ -65,6 +67,7 @@ public:
     QGroupBox *gpbOverWrite = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QCheckBox *chkKeepTasks = nullptr;
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;

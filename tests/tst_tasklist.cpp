@@ -239,7 +239,8 @@ void TestTaskList::popupEnabling()
     QStringList texts;
     for (QAction *a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{"Open", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear"}));
+    QCOMPARE(texts, (QStringList{"Open", "Show Log", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear",
+                                 "Undo"}));
 
     auto popupState = [&] {
         menu->popup(QPoint(0, 0));
@@ -250,18 +251,20 @@ void TestTaskList::popupEnabling()
         menu->hide();
         return state;
     };
-    // Order: Open, Add Files, Add Directorys, Remove, Clear.
-    QCOMPARE(popupState(), QStringLiteral("01100"));
+    // Order: Open, Show Log, Add Files, Add Directorys, Remove, Clear, Undo.
+    QCOMPARE(popupState(), QStringLiteral("0011000"));
     f.form->AddTaskFiles({QStringLiteral("/clips/A.avi"), QStringLiteral("/clips/B.avi")});
-    QCOMPARE(popupState(), QStringLiteral("01101"));
+    QCOMPARE(popupState(), QStringLiteral("0011010"));
     f.select(QStringLiteral("1"));
-    QCOMPARE(popupState(), QStringLiteral("11111"));
+    QCOMPARE(popupState(), QStringLiteral("1011110"));
 
     // "Remove" of the menu removes the selection.
     menu->popup(QPoint(0, 0));
     f.form->mniRemove->trigger();
     menu->hide();
     QCOMPARE(f.letters(), QStringLiteral("A"));
+    // Now there is something to undo.
+    QCOMPARE(popupState(), QStringLiteral("0011011"));
 }
 
 void TestTaskList::rightClickOpensPopup()
