@@ -12,21 +12,36 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A write may take this share of the time: after a write of d ms the next waits 9 d ms.
 constexpr int PauseFactor = 9;
 constexpr qint64 LongestPauseMs = 5000;
+// The longest the window is held by one slice of reading rows.
+constexpr qint64 SliceNs = 1000000;
 
-double Ms(const QElapsedTimer &t)
+double Ms(qint64 ns)
 {
-    return double(t.nsecsElapsed()) / 1e6;
+    return double(ns) / 1e6;
 }
 
 bool Exists(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+QVector<ltvItemData> Records(const QVector<QStringList> &rows)
+{
+    QVector<ltvItemData> records(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QStringList &texts = rows[row];
+        for (int c = 0; c < TaskTextCount && c < texts.size(); ++c)
+            TaskText(records[row], c) = texts[c];
+    }
+    return records;
 }
 
 } // namespace
@@ -45,23 +60,19 @@ TaskQueueKeeper::TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IM
     FLock->setStaleLockTime(0);
     FActive = FLock->tryLock(0);
     FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, &TaskQueueKeeper::StartWrite);
+    connect(&FTimer, &QTimer::timeout, this, &TaskQueueKeeper::Step);
     if (!FActive)
         return;
 
+    Reset();
+    FDirty = false;
     const QAbstractItemModel *model = list->model();
-    auto changed = [this] { Changed(); };
-    FConnections << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
-                 << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
-                 << connect(model, &QAbstractItemModel::rowsMoved, this, changed)
-                 << connect(model, &QAbstractItemModel::modelReset, this, changed)
-                 << connect(model, &QAbstractItemModel::layoutChanged, this, changed)
-                 << connect(model, &QAbstractItemModel::dataChanged, this,
-                            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                                // Texts only: tool tips, colours and logs are not kept.
-                                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))
-                                    Changed();
-                            });
+    FConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TaskQueueKeeper::RowsInserted)
+                 << connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskQueueKeeper::RowsRemoved)
+                 << connect(model, &QAbstractItemModel::dataChanged, this, &TaskQueueKeeper::TextsChanged)
+                 << connect(model, &QAbstractItemModel::rowsMoved, this, &TaskQueueKeeper::Reset)
+                 << connect(model, &QAbstractItemModel::modelReset, this, &TaskQueueKeeper::Reset)
+                 << connect(model, &QAbstractItemModel::layoutChanged, this, &TaskQueueKeeper::Reset);
 }
 
 TaskQueueKeeper::~TaskQueueKeeper()
@@ -87,60 +98,145 @@ void TaskQueueKeeper::WaitForWriter()
     FWriter = nullptr;
 }
 
+void TaskQueueKeeper::RowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const qsizetype n = last - first + 1;
+    FRows.insert(first, n, QStringList());
+    FUnread.insert(first, n, true);
+    FUnreadCount += n;
+    FReadFrom = 0;
+    Changed();
+}
+
+void TaskQueueKeeper::RowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const qsizetype n = last - first + 1;
+    FUnreadCount -= std::count(FUnread.cbegin() + first, FUnread.cbegin() + first + n, true);
+    FRows.remove(first, n);
+    FUnread.remove(first, n);
+    FReadFrom = 0;
+    Changed();
+}
+
+void TaskQueueKeeper::TextsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Texts only: tool tips, colours and logs are not kept.
+    if (topLeft.parent().isValid()
+        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)))
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row() && row < FUnread.size(); ++row) {
+        if (!FUnread[row]) {
+            FUnread[row] = true;
+            ++FUnreadCount;
+        }
+    }
+    FReadFrom = std::min<qsizetype>(FReadFrom, topLeft.row());
+    Changed();
+}
+
+void TaskQueueKeeper::Reset()
+{
+    const int count = FList ? FList->topLevelItemCount() : 0;
+    FRows = QVector<QStringList>(count);
+    FUnread = QVector<bool>(count, true);
+    FUnreadCount = count;
+    FReadFrom = 0;
+    Changed();
+}
+
 void TaskQueueKeeper::Changed()
 {
     FDirty = true;
-    if (FWriter || FTimer.isActive())
-        return;
-    const qint64 wait = FSinceWrite.isValid() ? std::max<qint64>(0, FPauseMs - FSinceWrite.elapsed()) : 0;
-    FTimer.start(int(wait));
+    if (!FTimer.isActive())
+        FTimer.start(0);
 }
 
-QVector<ltvItemData> TaskQueueKeeper::Rows() const
+void TaskQueueKeeper::ReadRows(qint64 budgetNs)
 {
-    QVector<ltvItemData> rows;
     if (!FList)
-        return rows;
-    const int count = FList->topLevelItemCount();
-    rows.resize(count);
-    for (int row = 0; row < count; ++row) {
-        const QTreeWidgetItem *item = FList->topLevelItem(row);
-        for (int c = 0; c < TaskTextCount; ++c)
-            TaskText(rows[row], c) = item->text(c);
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    // The copy follows the list's changes one by one; should it ever disagree, it starts over.
+    if (FRows.size() != FList->topLevelItemCount())
+        Reset();
+    for (int pass = 0; pass < 2 && FUnreadCount > 0; ++pass, FReadFrom = 0) {
+        for (qsizetype row = FReadFrom; row < FRows.size(); ++row) {
+            if (!FUnread[row])
+                continue;
+            const QTreeWidgetItem *item = FList->topLevelItem(int(row));
+            QStringList texts;
+            texts.reserve(TaskTextCount);
+            for (int c = 0; c < TaskTextCount; ++c)
+                texts << item->text(c);
+            FRows[row] = std::move(texts);
+            FUnread[row] = false;
+            --FUnreadCount;
+            if (budgetNs > 0 && (row & 31) == 0 && slice.nsecsElapsed() > budgetNs) {
+                FReadFrom = row + 1;
+                FCopyMs += Ms(slice.nsecsElapsed());
+                return;
+            }
+        }
     }
-    return rows;
+    FReadFrom = 0;
+    FCopyMs += Ms(slice.nsecsElapsed());
+}
+
+void TaskQueueKeeper::Step()
+{
+    if (!FActive)
+        return;
+    if (FUnreadCount > 0) {
+        ReadRows(SliceNs);
+        if (FUnreadCount > 0) {
+            FTimer.start(0);
+            return;
+        }
+    }
+    // A write running: its end brings the changes made meanwhile.
+    if (!FDirty || FWriter)
+        return;
+    const qint64 wait = FSinceWrite.isValid() ? FPauseMs - FSinceWrite.elapsed() : 0;
+    if (wait > 0) {
+        FTimer.start(int(wait));
+        return;
+    }
+    StartWrite();
 }
 
 void TaskQueueKeeper::StartWrite()
 {
-    if (!FActive || FWriter)
-        return;
-    FDirty = false;
     QElapsedTimer copy;
     copy.start();
-    TaskQueueContent content;
-    content.Running = true;
-    content.Tasks = Rows();
-    FCopyMs = Ms(copy);
+    FDirty = false;
+    // Shares the texts: the window's next change copies the list of rows, not the texts.
+    const QVector<QStringList> rows = FRows;
+    FLastCopyMs = FCopyMs + Ms(copy.nsecsElapsed());
+    FCopyMs = 0;
 
     FResult = std::make_shared<WriteResult>();
-    FWriter = QThread::create([path = FPath, content = std::move(content), result = FResult] {
+    FWriter = QThread::create([path = FPath, rows, result = FResult] {
         QElapsedTimer t;
         t.start();
         try {
             // An empty list leaves nothing to bring back.
-            if (content.Tasks.isEmpty()) {
+            if (rows.isEmpty()) {
                 if (Exists(path) && !QFile::remove(path))
                     throw EFCreateError(path, QStringLiteral("The file cannot be removed."));
             } else {
-                TaskQueueFile::Write(path, content);
+                TaskQueueFile::Write(path, {true, Records(rows)});
             }
         } catch (const TessivoError &e) {
             result->error = e.message();
         } catch (const std::exception &e) {
             result->error = QString::fromLocal8Bit(e.what());
         }
-        result->ms = Ms(t);
+        result->ms = Ms(t.nsecsElapsed());
     });
     FWriter->setObjectName(QStringLiteral("TaskQueueWriter"));
     connect(FWriter, &QThread::finished, this, &TaskQueueKeeper::WriteDone);
@@ -153,12 +249,12 @@ void TaskQueueKeeper::WriteDone()
         return;
     WaitForWriter();
     FWriteMs = FResult->ms;
-    FPauseMs = std::min<qint64>(LongestPauseMs, qint64((FCopyMs + FWriteMs) * PauseFactor));
+    FPauseMs = std::min<qint64>(LongestPauseMs, qint64((FLastCopyMs + FWriteMs) * PauseFactor));
     FSinceWrite.start();
     const QString error = FResult->error;
     FResult.reset();
-    if (FDirty)
-        Changed();
+    if (FDirty && !FTimer.isActive())
+        FTimer.start(0);
     if (!error.isEmpty()) {
         // Once until a write succeeds again: the list keeps changing, the message would not stop.
         if (!FErrorShown) {
@@ -179,11 +275,10 @@ void TaskQueueKeeper::SetAside(const QString &reason)
     else if (Exists(aside))
         QFile::remove(aside);
     QString text = QStringLiteral("The task list kept from the last time could not be read.\n%1\n").arg(reason);
-    if (QDir().rename(FPath, aside)) {
+    if (QDir().rename(FPath, aside))
         text += QStringLiteral("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
-    } else if (QFile::remove(FPath)) {
+    else if (QFile::remove(FPath))
         text += QStringLiteral("It has been removed.");
-    }
     FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
 }
 
@@ -232,12 +327,12 @@ void TaskQueueKeeper::Finish(bool keep)
     StopFollowing();
     FTimer.stop();
     WaitForWriter();
+    ReadRows(0);
     FActive = false;
     FDirty = false;
-    const QVector<ltvItemData> rows = Rows();
     try {
-        if (keep && !rows.isEmpty()) {
-            TaskQueueFile::Write(FPath, {false, rows});
+        if (keep && !FRows.isEmpty()) {
+            TaskQueueFile::Write(FPath, {false, Records(FRows)});
         } else if (Exists(FPath) && !QFile::remove(FPath)) {
             throw EFCreateError(FPath, QStringLiteral("The file cannot be removed."));
         }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "tasks/ltvItemData.h"
-
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 
 class IMessages;
 class QLockFile;
+class QModelIndex;
 class QThread;
 class QTreeWidget;
 class QWidget;
@@ -19,12 +19,13 @@ class QWidget;
 // Keeps the task list in the queue file (TaskQueueFile) while the program runs, so that a list
 // survives a crash, a kill or a power cut, and, when the user wants it, a normal close.
 //
-// It follows the list's model: any change of rows or of their texts asks for a write. Changes
-// made in one turn of the event loop make one write, and a write runs beside the window (the
-// window only copies the rows' texts): while it runs, further changes wait for it and are then
-// written together. Writes of a long list are spaced so that they take at most a tenth of the
-// time. A file written while the program runs says so ("Running"), which tells the next start
-// that this one did not end normally.
+// It follows the list's model and keeps its own copy of the rows' texts, reading a row again
+// only when it has been added or its texts have changed. The reading is done in short slices
+// between the window's events, and the file is written beside the window from a copy of that
+// copy, so a change of a long list never holds the window up. Changes made while a write runs
+// are written together after it, and writes of a long list are spaced so that they take at
+// most a tenth of the time. A file written while the program runs says so ("Running"), which
+// tells the next start that this one did not end normally.
 //
 // Only one running program keeps a queue file: a second one started beside it leaves the file
 // alone (neither restores nor writes it).
@@ -53,10 +54,11 @@ public:
     // EFCreateError when the file cannot be written.
     void Finish(bool keep);
 
-    // Nothing waits to be written and no write is running.
-    bool IsIdle() const { return !FWriter && !FTimer.isActive() && !FDirty; }
-    // What the last write cost the window (copying the rows) and beside it (writing), in ms.
-    double LastCopyMs() const { return FCopyMs; }
+    // The file holds the list as it is: nothing waits to be read or written.
+    bool IsIdle() const { return FActive ? !FWriter && !FDirty && FUnreadCount == 0 : true; }
+    // The window's share of the last write (reading changed rows, in slices, and taking the
+    // copy), and the write itself beside the window, in milliseconds.
+    double LastCopyMs() const { return FLastCopyMs; }
     double LastWriteMs() const { return FWriteMs; }
 
 Q_SIGNALS:
@@ -70,12 +72,18 @@ private:
         double ms = 0;
     };
 
+    void RowsInserted(const QModelIndex &parent, int first, int last);
+    void RowsRemoved(const QModelIndex &parent, int first, int last);
+    void TextsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void Reset();
     void Changed();
+    void Step();
+    // Reads rows whose texts are not known yet; with a budget, stops once it is spent.
+    void ReadRows(qint64 budgetNs);
     void StartWrite();
     void WriteDone();
     void WaitForWriter();
     void StopFollowing();
-    QVector<ltvItemData> Rows() const;
     void SetAside(const QString &reason);
 
     QPointer<QTreeWidget> FList;
@@ -84,14 +92,21 @@ private:
     QPointer<QWidget> FOwner;
     std::unique_ptr<QLockFile> FLock;
     bool FActive = false;
+    // Changed since the copy the last write took.
     bool FDirty = false;
     bool FErrorShown = false;
+    // The rows' texts as the file is to hold them; FUnread marks rows still to be read.
+    QVector<QStringList> FRows;
+    QVector<bool> FUnread;
+    qsizetype FUnreadCount = 0;
+    qsizetype FReadFrom = 0;
     QTimer FTimer;
     QThread *FWriter = nullptr;
     std::shared_ptr<WriteResult> FResult;
     QElapsedTimer FSinceWrite;
     qint64 FPauseMs = 0;
     double FCopyMs = 0;
+    double FLastCopyMs = 0;
     double FWriteMs = 0;
     QList<QMetaObject::Connection> FConnections;
 };
