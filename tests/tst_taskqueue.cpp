@@ -80,10 +80,10 @@ TaskQueueContent ReadQueue(const QString &path)
     return content;
 }
 
-// A program folder without a transcoder (rows come without probing) and a preferences file.
+// A program folder with the fake transcoder (start-up reports a missing one) and a preferences file.
 struct QueueFixture
 {
-    ProgramFolder folder{ProgramFolder::Transcoder::None};
+    ProgramFolder folder{ProgramFolder::Transcoder::Fake};
     TestServices ts;
     std::unique_ptr<TMainForm> form;
 
@@ -355,6 +355,8 @@ void TestTaskQueue::fileFollowsTheList()
 {
     QueueFixture f;
     TMainForm *form = f.start();
+    // Rows that come all at once, without probing.
+    QVERIFY(QFile::remove(f.folder.file(QStringLiteral("wmaspi.dll"))));
     QSignalSpy written(form->TaskQueue, &TaskQueueKeeper::written);
     QStringList paths;
     for (int i = 0; i < 1000; ++i)
