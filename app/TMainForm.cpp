@@ -21,7 +21,9 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskListCommands.h"
 #include "tasks/TaskListEvents.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskOptions.h"
+#include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
 
 #include <QAction>
@@ -115,7 +117,12 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Before the list goes: the keeper follows it.
+    delete TaskQueue;
+    TaskQueue = nullptr;
+}
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -145,10 +152,12 @@ void TMainForm::FormCreate(const QStringList &arguments)
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
     VersionText = QStringLiteral("2.5");
-    RunGuarded(FServices.messages, this, [this] {
+    bool keepTaskList = false;
+    RunGuarded(FServices.messages, this, [&] {
         Locations.Prepare();
         std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(Locations)));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
+        keepTaskList = ReadKeepTaskList(*ini);
         TNewInifile::SaveAndFree(ini.release());
     });
     // 5 and 6.
@@ -175,6 +184,11 @@ void TMainForm::FormCreate(const QStringList &arguments)
     OpenDialogFilter.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
     // 10.
     ReadProfileList();
+    // The list kept from the last time comes first; the command line's inputs follow it.
+    RunGuarded(FServices.messages, this, [&] {
+        if (TaskQueue->Restore(keepTaskList) > 0)
+            panbg->hide();
+    });
     // 11: a list file that cannot be read is reported and start-up goes on with an empty list.
     RunGuarded(FServices.messages, this, [&] { AddCommandLineInputs(arguments); });
     // 12: drops are accepted (handled with the task list).
@@ -254,6 +268,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     RunHooks.WindowClosing();
     ConversionRun->MainWindowClosing();
     RunGuarded(FServices.messages, this, [this] { FormClose(); });
+    RunGuarded(FServices.messages, this, [this] { TaskQueue->Finish(SettingForm->KeepTaskListChosen()); });
     QMainWindow::closeEvent(event);
 }
 
@@ -467,6 +482,10 @@ void TMainForm::SetUpConversion()
 
 void TMainForm::tbtnStartClick()
 {
+    ForgetUndo();
+    // Each task's log is that of the current run.
+    for (int row = 0; row < ltvTask->topLevelItemCount(); ++row)
+        ClearTaskLog(ltvTask->topLevelItem(row));
     RunGuarded(FServices.messages, this, [this] {
         ConversionRun->TranscoderPath = TranscoderPath;
         ConversionRun->tbtnStartClick(ProfilePath(Locations, cmbProfile->currentText()));

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "storage/StorageLocations.h"
 #include "tasks/TaskColumnSizer.h"
+#include "tasks/TaskUndoHistory.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -25,6 +26,8 @@ class TAboutForm;
 class TConversionRun;
 class TaskAdder;
 class TaskListEvents;
+class TaskQueueKeeper;
+class TLogForm;
 class TPreviewPanel;
 class TProfilePanel;
 class TSizeForm;
@@ -168,6 +171,14 @@ public:
     QAction *mniAddDir = nullptr;
     QAction *mniRemove = nullptr;
     QAction *mniClear = nullptr;
+    QAction *mniShowLog = nullptr;
+    QAction *mniUndo = nullptr;
+    // Keeps the list in the queue file beside the preferences while the program runs.
+    TaskQueueKeeper *TaskQueue = nullptr;
+    // The rows the last Removes and Clears took away.
+    TaskUndoHistory TaskUndo;
+    // The log window of "Show Log".
+    TLogForm *LogForm = nullptr;
 
     // Adds one file as a task (nothing when the path is already a row's caption).
     void AddTaskFile(const QString &path);
@@ -197,6 +208,10 @@ public Q_SLOTS:
     void ltvTaskKeyDown(int key);
     void ltvTaskResize();
     void ppmTaskPopup();
+    // Edit > Undo (Ctrl+Z): puts back the rows of the last Remove or Clear.
+    void mniUndoClick();
+    // Opens the log window on the first selected row's log.
+    void mniShowLogClick();
     // The per-task options in the Output group of the profile panel.
     void vleOutputValidate();
     void vleOutputMouseDown(Qt::MouseButton button, const QPoint &pos);
@@ -209,6 +224,8 @@ protected:
 
 private:
     void SetupTaskList();
+    // Adds and runs make earlier places meaningless: the undo steps go.
+    void ForgetUndo();
 
     // ---- Conversion (convert/) ----
 public:

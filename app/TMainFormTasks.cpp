@@ -21,7 +21,11 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskListCommands.h"
 #include "tasks/TaskListEvents.h"
+#include "tasks/TLogForm.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskOptions.h"
+#include "tasks/TaskQueueFile.h"
+#include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
 
 #include <QAction>
@@ -61,6 +65,8 @@ void TMainForm::SetupTaskList()
 
     mniOpen = ppmTask->addAction(QStringLiteral("Open"), this, &TMainForm::ltvTaskDblClick);
     mniOpen->setObjectName(QStringLiteral("mniOpen"));
+    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this, &TMainForm::mniShowLogClick);
+    mniShowLog->setObjectName(QStringLiteral("mniShowLog"));
     ppmTask->addSeparator();
     mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this, &TMainForm::tbtnAddFileClick);
     mniAddFiles->setObjectName(QStringLiteral("mniAddFiles"));
@@ -71,6 +77,13 @@ void TMainForm::SetupTaskList()
     mniRemove->setObjectName(QStringLiteral("mniRemove"));
     mniClear = ppmTask->addAction(QStringLiteral("Clear"), this, &TMainForm::tbtnClearClick);
     mniClear->setObjectName(QStringLiteral("mniClear"));
+    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this, &TMainForm::mniUndoClick);
+    mniUndo->setObjectName(QStringLiteral("mniUndo"));
+    // Ctrl+Z in the list; an edit box keeps its own.
+    mniUndo->setShortcut(QKeySequence::Undo);
+    mniUndo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mniUndo->setEnabled(false);
+    ltvTask->addAction(mniUndo);
     connect(ppmTask, &QMenu::aboutToShow, this, &TMainForm::ppmTaskPopup);
     connect(ltvTask, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ppmTask->popup(ltvTask->viewport()->mapToGlobal(pos)); });
@@ -86,6 +99,16 @@ void TMainForm::SetupTaskList()
     connect(vleOutput, &TValueListEditor::Validate, this, &TMainForm::vleOutputValidate);
     connect(vleOutput, &TValueListEditor::MouseDown, this, &TMainForm::vleOutputMouseDown);
     connect(vleOutput, &TValueListEditor::Click, this, &TMainForm::vleOutputClick);
+
+    LogForm = new TLogForm(this);
+    TaskQueue = new TaskQueueKeeper(ltvTask, TaskQueueFile::PathBeside(PreferencesPath(Locations)),
+                                    FServices.messages, this, this);
+}
+
+void TMainForm::ForgetUndo()
+{
+    TaskUndo.Clear();
+    mniUndo->setEnabled(false);
 }
 
 void TMainForm::AddTaskFile(const QString &path)
@@ -105,7 +128,8 @@ void TMainForm::AddTaskFiles(const QStringList &paths)
     // The welcome panel goes for good once a file is offered, added or not.
     panbg->hide();
     TaskAdding->TranscoderPath = TranscoderPath;
-    TaskAdding->AddFiles(paths, OutputExtension);
+    if (TaskAdding->AddFiles(paths, OutputExtension) > 0)
+        ForgetUndo();
 }
 
 QStringList TMainForm::InputFilesOf(const QStringList &entries) const
@@ -160,7 +184,10 @@ void TMainForm::tbtnAddDirClick()
 
 void TMainForm::tbtnRemoveClick()
 {
-    RemoveSelectedTasks(ltvTask);
+    QList<TakenTaskRow> taken;
+    RemoveSelectedTasks(ltvTask, &taken);
+    TaskUndo.Push(taken);
+    mniUndo->setEnabled(TaskUndo.CanUndo());
     EmptyTaskOptions();
     if (ltvTask->topLevelItemCount() == 0)
         SetListCommandsEnabled(false);
@@ -168,7 +195,10 @@ void TMainForm::tbtnRemoveClick()
 
 void TMainForm::tbtnClearClick()
 {
-    ClearTasks(ltvTask);
+    QList<TakenTaskRow> taken;
+    ClearTasks(ltvTask, &taken);
+    TaskUndo.Push(taken);
+    mniUndo->setEnabled(TaskUndo.CanUndo());
     EmptyTaskOptions();
     SetListCommandsEnabled(false);
 }
@@ -271,6 +301,26 @@ void TMainForm::ppmTaskPopup()
     mniClear->setEnabled(ltvTask->topLevelItemCount() > 0);
     mniAddFiles->setEnabled(true);
     mniAddDir->setEnabled(true);
+    TaskLog log;
+    mniShowLog->setEnabled(TaskLogOf(ltvTask->topLevelItem(FirstSelectedTask()), log));
+    mniUndo->setEnabled(TaskUndo.CanUndo());
+}
+
+void TMainForm::mniUndoClick()
+{
+    if (!ltvTask->isEnabled() || !TaskUndo.Undo(ltvTask))
+        return;
+    mniUndo->setEnabled(TaskUndo.CanUndo());
+    if (ltvTask->topLevelItemCount() > 0)
+        SetListCommandsEnabled(true);
+}
+
+void TMainForm::mniShowLogClick()
+{
+    const QTreeWidgetItem *item = ltvTask->topLevelItem(FirstSelectedTask());
+    TaskLog log;
+    if (TaskLogOf(item, log))
+        LogForm->ShowLog(item->text(0), log);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

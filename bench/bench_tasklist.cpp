@@ -2,18 +2,28 @@
 //  (a) Adding 200 clips through the real ffmpeg, against running "ffmpeg -i" on each of them one
 //      after another from a shell; and the longest stall of the event loop during the add.
 //  (b) 10,000 rows (added without probing): the add, Remove of 5,000 selected rows, Move Up of a
-//      block of 1,000, Clear; and the peak resident memory after them.
-// Usage: bench_tasklist [clips]   (runs in the offscreen platform unless told otherwise)
+//      block of 1,000, Clear; and the peak resident memory after them. Each step is timed until
+//      the window is free again; then, apart, the window's work for the queue file that the step
+//      caused (reading the changed rows; the file itself is written beside the window).
+//  (c) with --queue-rounds N: (b) N times with the queue file kept and N times without (another
+//      program holding it), alternately, and the medians side by side.
+// Usage: bench_tasklist [clips] [--rows-only] [--no-queue] [--queue-rounds N]
+//        (runs in the offscreen platform unless told otherwise)
 
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
 #include "platform/Services.h"
+#include "settings/Preferences.h"
+#include "storage/StorageLocations.h"
+#include "tasks/TaskQueueFile.h"
+#include "tasks/TaskQueueKeeper.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelection>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,7 +33,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -57,13 +69,56 @@ void SelectRows(QTreeWidget *list, const QList<std::pair<int, int>> &ranges)
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void BenchManyRows(Services &services)
+// One step's times: until the window is free again, and the window's work for the queue file
+// that followed.
+struct StepTimes
+{
+    double ms = 0;
+    double queueMs = 0;
+};
+
+struct RowTimes
+{
+    StepTimes add, remove, moveUp, moveDown, clear;
+    double writeBeside = 0; // the longest write of the queue file, beside the window
+    int left = 0;
+    int rowsBeforeClear = 0;
+};
+
+// Lets the queue file catch up with the list and returns the time the window spent on it.
+double SettleQueue(TMainForm &form, RowTimes &times)
+{
+    TaskQueueKeeper *queue = form.TaskQueue;
+    double busy = 0;
+    while (!queue->IsIdle()) {
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents();
+        busy += Ms(t);
+        if (!queue->IsIdle())
+            QThread::usleep(200);
+    }
+    if (queue->IsActive())
+        times.writeBeside = std::max(times.writeBeside, queue->LastWriteMs());
+    return busy;
+}
+
+RowTimes BenchManyRows(Services &services, bool keepQueue)
 {
     QTemporaryDir dir;
-    TMainForm form(MakeProgramFolder(dir, QString()), services, {});
+    const QString programFolder = MakeProgramFolder(dir, QString());
+    // Without the queue file: another program holds it, so this one leaves it alone.
+    std::unique_ptr<QLockFile> otherProgram;
+    if (!keepQueue) {
+        otherProgram = std::make_unique<QLockFile>(TaskQueueFile::PathBeside(PreferencesPath(StorageLocations::BesideProgram(programFolder)))
+                                                   + QStringLiteral(".lock"));
+        otherProgram->tryLock(0);
+    }
+    TMainForm form(programFolder, services, {});
     form.show();
     QCoreApplication::processEvents();
     QTreeWidget *list = form.ltvTask;
+    RowTimes times;
 
     QStringList paths;
     for (int i = 0; i < 10000; ++i)
@@ -74,7 +129,8 @@ void BenchManyRows(Services &services)
     form.AddTaskFiles(paths);
     form.SetListCommandsEnabled(true);
     QCoreApplication::processEvents();
-    const double add = Ms(t);
+    times.add.ms = Ms(t);
+    times.add.queueMs = SettleQueue(form, times);
 
     // Every other row: the selection in its most scattered form.
     QList<std::pair<int, int>> everyOther;
@@ -84,38 +140,100 @@ void BenchManyRows(Services &services)
     t.start();
     form.tbtnRemoveClick();
     QCoreApplication::processEvents();
-    const double remove = Ms(t);
-    const int left = list->topLevelItemCount();
+    times.remove.ms = Ms(t);
+    times.remove.queueMs = SettleQueue(form, times);
+    times.left = list->topLevelItemCount();
 
     // Back to 10,000 rows, then a block of 1,000 in the middle.
     QStringList more;
     for (int i = 0; i < 5000; ++i)
         more << QStringLiteral("/videos/more/clip%1.avi").arg(i, 5, 10, QLatin1Char('0'));
     form.AddTaskFiles(more);
+    QCoreApplication::processEvents();
+    SettleQueue(form, times);
     SelectRows(list, {{4000, 4999}});
     t.start();
     form.tbtnUpClick();
     QCoreApplication::processEvents();
-    const double moveUp = Ms(t);
+    times.moveUp.ms = Ms(t);
+    times.moveUp.queueMs = SettleQueue(form, times);
 
     t.start();
     form.tbtnDownClick();
     QCoreApplication::processEvents();
-    const double moveDown = Ms(t);
+    times.moveDown.ms = Ms(t);
+    times.moveDown.queueMs = SettleQueue(form, times);
 
-    const int rowsBeforeClear = list->topLevelItemCount();
+    times.rowsBeforeClear = list->topLevelItemCount();
     t.start();
     form.tbtnClearClick();
     QCoreApplication::processEvents();
-    const double clear = Ms(t);
+    times.clear.ms = Ms(t);
+    times.clear.queueMs = SettleQueue(form, times);
+    return times;
+}
 
-    std::printf("(b) 10,000 rows without probing (goal < 1000 ms each, < 100 MB):\n");
-    std::printf("    add 10,000 rows          %8.1f ms\n", add);
-    std::printf("    Remove 5,000 selected    %8.1f ms  (every other row; %d left)\n", remove, left);
-    std::printf("    Move Up 1,000 block      %8.1f ms\n", moveUp);
-    std::printf("    Move Down 1,000 block    %8.1f ms\n", moveDown);
-    std::printf("    Clear %d rows         %8.1f ms\n", rowsBeforeClear, clear);
+void PrintManyRows(const RowTimes &times, bool keepQueue)
+{
+    std::printf("(b) 10,000 rows without probing, queue file %s (goal < 1000 ms each, < 100 MB);\n"
+                "    after each step, the window's work for the queue file:\n",
+                keepQueue ? "kept" : "not kept");
+    std::printf("    add 10,000 rows          %8.1f ms  + %5.1f ms\n", times.add.ms, times.add.queueMs);
+    std::printf("    Remove 5,000 selected    %8.1f ms  + %5.1f ms  (every other row; %d left)\n", times.remove.ms,
+                times.remove.queueMs, times.left);
+    std::printf("    Move Up 1,000 block      %8.1f ms  + %5.1f ms\n", times.moveUp.ms, times.moveUp.queueMs);
+    std::printf("    Move Down 1,000 block    %8.1f ms  + %5.1f ms\n", times.moveDown.ms, times.moveDown.queueMs);
+    std::printf("    Clear %d rows         %8.1f ms  + %5.1f ms\n", times.rowsBeforeClear, times.clear.ms,
+                times.clear.queueMs);
+    if (keepQueue)
+        std::printf("    queue file written beside %7.1f ms  (the longest write)\n", times.writeBeside);
     std::printf("    peak resident memory     %8.1f MB\n", double(PeakRssKb()) / 1024.0);
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// The same steps with and without the queue file, alternately, so that a change of the
+// machine's load hits both alike.
+void CompareQueue(Services &services, int rounds)
+{
+    QList<RowTimes> with;
+    QList<RowTimes> without;
+    for (int i = 0; i < rounds; ++i) {
+        with << BenchManyRows(services, true);
+        without << BenchManyRows(services, false);
+    }
+    auto median = [](const QList<RowTimes> &all, auto value) {
+        QList<double> values;
+        for (const RowTimes &t : all)
+            values << value(t);
+        return Median(values);
+    };
+    std::printf("(c) queue file kept against not kept, medians of %d rounds (goal: ratio <= 1.10 for add and Remove)\n",
+                rounds);
+    std::printf("    until the window is free:    kept  not kept  ratio | with its queue work:  kept  ratio\n");
+    const struct
+    {
+        const char *name;
+        StepTimes RowTimes::*step;
+    } steps[] = {{"add 10,000 rows      ", &RowTimes::add},
+                 {"Remove 5,000 selected", &RowTimes::remove},
+                 {"Move Up 1,000 block  ", &RowTimes::moveUp},
+                 {"Move Down 1,000 block", &RowTimes::moveDown},
+                 {"Clear 10,000 rows    ", &RowTimes::clear}};
+    for (const auto &s : steps) {
+        const double free = median(with, [&](const RowTimes &t) { return (t.*s.step).ms; });
+        const double base = median(without, [&](const RowTimes &t) { return (t.*s.step).ms; });
+        const double work = median(with, [&](const RowTimes &t) { return (t.*s.step).ms + (t.*s.step).queueMs; });
+        std::printf("    %s %8.1f %8.1f %6.2f  |              %8.1f %6.2f\n", s.name, free, base,
+                    base > 0 ? free / base : 0.0, work, base > 0 ? work / base : 0.0);
+    }
+    std::printf("    queue file written beside %7.1f ms  (median of each round's longest write)\n",
+                median(with, [](const RowTimes &t) { return t.writeBeside; }));
 }
 
 void BenchProbing(Services &services, int clips)
@@ -207,9 +325,28 @@ int main(int argc, char *argv[])
     NoNotifier notifier;
     Services services{messages, dialogs, desktop, power, sleep, notifier};
     TApplication app(argc, argv, messages);
-    const int clips = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    int clips = 200;
+    bool rowsOnly = false;
+    bool keepQueue = true;
+    int queueRounds = 0;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rows-only"))
+            rowsOnly = true;
+        else if (args[i] == QLatin1String("--no-queue"))
+            keepQueue = false;
+        else if (args[i] == QLatin1String("--queue-rounds") && i + 1 < args.size())
+            queueRounds = args[++i].toInt();
+        else
+            clips = args[i].toInt();
+    }
 
-    BenchManyRows(services);
-    BenchProbing(services, clips);
+    if (queueRounds > 0) {
+        CompareQueue(services, queueRounds);
+        return 0;
+    }
+    PrintManyRows(BenchManyRows(services, keepQueue), keepQueue);
+    if (!rowsOnly)
+        BenchProbing(services, clips);
     return 0;
 }

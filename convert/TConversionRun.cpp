@@ -5,6 +5,7 @@
 #include "convert/ConversionTaskOptions.h"
 #include "convert/TranscoderProcess.h"
 #include "platform/Services.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 
@@ -196,7 +197,11 @@ void TConversionRun::ShowBars()
 
 void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &reason)
 {
-    CommandLine = m_engine->log(row).commandLine;
+    const JobLog log = m_engine->log(row);
+    CommandLine = log.commandLine;
+    // The row keeps what the transcoder said, for its log window.
+    if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
+        SetTaskLog(item, log.commandLine, log.output);
     if (outcome == JobOutcome::Stopped) {
         SetStatus(row, QStringLiteral("Stop"));
         emit taskFinished(row, QStringLiteral("Stop"));

@@ -18,4 +18,6 @@ struct GeneralSettingsControls
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
     QSpinBox *speSimultaneous = nullptr;
+    // "Keep the task list between starts".
+    QCheckBox *chkKeepTasks = nullptr;
 };

@@ -14,6 +14,7 @@
 namespace {
 
 const QString MainSection = QStringLiteral("Main");
+const QString KeepTaskListKey = QStringLiteral("Keep Task List");
 
 // A position outside the list shows no selection.
 void SelectPosition(QComboBox *box, int position)
@@ -37,6 +38,7 @@ void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControl
         page.rdbRename->setChecked(true);
     // The spin box holds the value within 1 and the number of processor cores.
     page.speSimultaneous->setValue(ini->ReadInteger(section, QStringLiteral("Simultaneous"), 1));
+    page.chkKeepTasks->setChecked(ini->ReadBool(section, KeepTaskListKey, false));
     TNewInifile::SaveAndFree(ini.release());
 }
 
@@ -49,6 +51,7 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
     ini.WriteBool(MainSection, QStringLiteral("Auto Turn Off"), page.chkTurnoff->isChecked());
     ini.WriteBool(MainSection, QStringLiteral("Overwrite"), page.rdbOverWrite->isChecked());
     ini.WriteInteger(MainSection, QStringLiteral("Simultaneous"), page.speSimultaneous->value());
+    ini.WriteBool(MainSection, KeepTaskListKey, page.chkKeepTasks->isChecked());
 }
 
 } // namespace
@@ -56,6 +59,11 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
 QString PreferencesPath(const StorageLocations &locations)
 {
     return locations.PreferencesPath();
+}
+
+bool ReadKeepTaskList(const TNewInifile &preferences)
+{
+    return preferences.ReadBool(MainSection, KeepTaskListKey, false);
 }
 
 void LoadGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page)

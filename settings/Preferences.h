@@ -6,9 +6,13 @@
 #include <QString>
 
 struct StorageLocations;
+class TNewInifile;
 
 // Where Preferences.ini lives: beside the program, or in the user's configuration folder.
 QString PreferencesPath(const StorageLocations &locations);
+
+// "Keep Task List" of "Main" (default no), read at start-up before the Settings dialog exists.
+bool ReadKeepTaskList(const TNewInifile &preferences);
 
 // Reads the six General keys of "Main" into the General page.
 void LoadGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page);

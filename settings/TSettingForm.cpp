@@ -158,6 +158,8 @@ void TSettingForm::BuildGeneralPage()
     speSimultaneous->setValue(1);
     speSimultaneous->setGeometry(184, 364, 57, 21);
     labSimultaneous->setBuddy(speSimultaneous);
+    chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), QStringLiteral("Keep the task list between starts"),
+                             QRect(24, 396, 337, 17));
 }
 
 void TSettingForm::BuildProfilesPage()
@@ -195,7 +197,7 @@ void TSettingForm::BuildProfilesPage()
 
 GeneralSettingsControls TSettingForm::GeneralControls() const
 {
-    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous};
+    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous, chkKeepTasks};
 }
 
 bool TSettingForm::OverwriteChosen() const { return rdbOverWrite->isChecked(); }
@@ -204,6 +206,7 @@ bool TSettingForm::OpenDirChosen() const { return chkOpenDir->isChecked(); }
 bool TSettingForm::ExitChosen() const { return chkExit->isChecked(); }
 bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
 int TSettingForm::SimultaneousChosen() const { return speSimultaneous->value(); }
+bool TSettingForm::KeepTaskListChosen() const { return chkKeepTasks->isChecked(); }
 
 QString TSettingForm::PageProfilePath() const
 {

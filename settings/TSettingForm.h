@@ -42,6 +42,8 @@ public:
     bool ExitChosen() const override;
     bool TurnOffChosen() const override;
     int SimultaneousChosen() const override;
+    // The list is kept at a normal close and comes back at the next start.
+    bool KeepTaskListChosen() const;
 
     GeneralSettingsControls GeneralControls() const;
     // The Profiles page's profile path: the file of the page chooser's profile, the user's own first.
@@ -72,6 +74,7 @@ public:
     QRadioButton *rdbRename = nullptr;
     QLabel *labSimultaneous = nullptr;
     QSpinBox *speSimultaneous = nullptr;
+    QCheckBox *chkKeepTasks = nullptr;
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;

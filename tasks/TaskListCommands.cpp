@@ -1,9 +1,12 @@
 #include "tasks/TaskListCommands.h"
 
+#include "tasks/ltvItemData.h"
+
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,10 +22,11 @@ QVector<int> Identity(qsizetype n)
 void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
 {
     const int columns = list->columnCount();
-    // Snapshot the rows that give away their texts (and tool tips, a failed task's reason)
-    // before any row is rewritten.
+    // Snapshot the rows that give away their texts (and tool tips, a failed task's reason, and
+    // the log: they belong to the task, not to the place) before any row is rewritten.
     QVector<QStringList> texts(plan.source.size());
     QVector<QStringList> tips(plan.source.size());
+    QVector<QVariant> logs(plan.source.size());
     for (int row = 0; row < plan.source.size(); ++row) {
         const int from = plan.source[row];
         if (from != row && texts[from].isEmpty()) {
@@ -31,6 +35,7 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
                 texts[from] << item->text(c);
                 tips[from] << item->toolTip(c);
             }
+            logs[from] = item->data(0, TaskLogRole);
         }
     }
     for (int row = 0; row < plan.source.size(); ++row) {
@@ -42,6 +47,8 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
             item->setText(c, texts[from][c]);
             item->setToolTip(c, tips[from][c]);
         }
+        if (logs[from].isValid() || item->data(0, TaskLogRole).isValid())
+            item->setData(0, TaskLogRole, logs[from]);
     }
     // One selection change for the whole list; the current (focused) row is left alone.
     QItemSelection selection;
@@ -121,7 +128,7 @@ void MoveSelectedTasksDown(QTreeWidget *list)
         ApplyMove(list, PlanMoveDown(selected));
 }
 
-int RemoveSelectedTasks(QTreeWidget *list)
+int RemoveSelectedTasks(QTreeWidget *list, QList<TakenTaskRow> *taken)
 {
     const QVector<bool> selected = SelectedRowFlags(list);
     const int count = int(selected.count(true));
@@ -137,7 +144,10 @@ int RemoveSelectedTasks(QTreeWidget *list)
         if (selected[row]) {
             if (rows[row] == current)
                 current = nullptr;
-            delete rows[row];
+            if (taken)
+                taken->append({int(row), rows[row]});
+            else
+                delete rows[row];
         } else {
             kept << rows[row];
         }
@@ -149,7 +159,54 @@ int RemoveSelectedTasks(QTreeWidget *list)
     return count;
 }
 
-void ClearTasks(QTreeWidget *list)
+void ClearTasks(QTreeWidget *list, QList<TakenTaskRow> *taken)
 {
-    list->clear();
+    if (!taken) {
+        list->clear();
+        return;
+    }
+    const QList<QTreeWidgetItem *> rows = list->invisibleRootItem()->takeChildren();
+    taken->reserve(taken->size() + rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        taken->append({int(row), rows[row]});
+}
+
+void RestoreTakenTasks(QTreeWidget *list, const QList<TakenTaskRow> &taken)
+{
+    if (taken.isEmpty())
+        return;
+    // One pass, as in Remove: the rows now in the list fill the places the taken rows leave free.
+    QList<TakenTaskRow> ordered = taken;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TakenTaskRow &a, const TakenTaskRow &b) { return a.row < b.row; });
+    QTreeWidgetItem *current = list->currentItem();
+    const QList<QTreeWidgetItem *> rows = list->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem *> merged;
+    merged.reserve(rows.size() + ordered.size());
+    QVector<int> restoredAt;
+    restoredAt.reserve(ordered.size());
+    qsizetype nextKept = 0;
+    for (const TakenTaskRow &t : std::as_const(ordered)) {
+        while (merged.size() < t.row && nextKept < rows.size())
+            merged << rows[nextKept++];
+        restoredAt << int(merged.size());
+        merged << t.item;
+    }
+    while (nextKept < rows.size())
+        merged << rows[nextKept++];
+    list->addTopLevelItems(merged);
+
+    QItemSelection selection;
+    QAbstractItemModel *model = list->model();
+    for (qsizetype i = 0; i < restoredAt.size();) {
+        qsizetype last = i;
+        while (last + 1 < restoredAt.size() && restoredAt[last + 1] == restoredAt[last] + 1)
+            ++last;
+        selection.select(model->index(restoredAt[i], 0), model->index(restoredAt[last], list->columnCount() - 1));
+        i = last + 1;
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current)
+        list->selectionModel()->setCurrentIndex(model->index(list->indexOfTopLevelItem(current), 0),
+                                                QItemSelectionModel::NoUpdate);
 }

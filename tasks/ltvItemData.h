@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 // A task's data as a copy of its task-list row: eleven texts, then six numbers of seconds that
 // are recomputed from the texts whenever the record is read from a row (never stored).
@@ -41,3 +42,21 @@ constexpr int ClipLength = 7;
 constexpr int StartTime = 8;
 constexpr int EndTime = 9;
 }
+
+// The record's eleven texts in row order: the caption, then sub-items 0 to 9.
+constexpr int TaskTextCount = 11;
+inline QString &TaskText(ltvItemData &r, int column)
+{
+    QString *fields[TaskTextCount] = {&r.InputPath, &r.LengthText, &r.FrameSize, &r.Status,
+                                      &r.OutName,   &r.OutExt,     &r.RangeStart, &r.RangeEnd,
+                                      &r.ClipLength, &r.StartTime, &r.EndTime};
+    return *fields[column];
+}
+inline const QString &TaskText(const ltvItemData &r, int column)
+{
+    return TaskText(const_cast<ltvItemData &>(r), column);
+}
+
+// A row's transcoder log of the current run (command line and the end of its output), kept on
+// the row's caption so that it moves and goes with the row. See tasks/TaskLog.h.
+constexpr int TaskLogRole = Qt::UserRole + 1;

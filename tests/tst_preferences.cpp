@@ -103,7 +103,7 @@ void TestPreferences::firstStartDefaults()
     }
     // Keys first written are put under the header, so they read in the reverse order of writing.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile=0")}));
     QVERIFY(FServices->messages.boxes.isEmpty());
@@ -117,19 +117,24 @@ void TestPreferences::generalKeysRead_data()
     QTest::addColumn<bool>("exit");
     QTest::addColumn<bool>("turnOff");
     QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("keep");
 
-    QTest::newRow("Auto Open Dir missing") << QByteArray("[Main]\r\nAuto Exit=1\r\n") << 0 << true << true << false << true;
-    QTest::newRow("Auto Open Dir 0") << QByteArray("[Main]\r\nAuto Open Dir=0\r\n") << 0 << false << false << false << true;
-    QTest::newRow("Overwrite 0") << QByteArray("[Main]\r\nOverwrite=0\r\n") << 0 << true << false << false << false;
-    QTest::newRow("Overwrite 1") << QByteArray("[Main]\r\nOverwrite=1\r\n") << 0 << true << false << false << true;
-    QTest::newRow("Overwrite yes") << QByteArray("[Main]\r\nOverwrite=yes\r\n") << 0 << true << false << false << true;
-    QTest::newRow("Overwrite False") << QByteArray("[Main]\r\nOverwrite=False\r\n") << 0 << true << false << false << false;
-    QTest::newRow("Syn Mode 2") << QByteArray("[Main]\r\nSyn Mode=2\r\n") << 2 << true << false << false << true;
-    QTest::newRow("Syn Mode 3") << QByteArray("[Main]\r\nSyn Mode=3\r\n") << -1 << true << false << false << true;
-    QTest::newRow("Syn Mode text") << QByteArray("[Main]\r\nSyn Mode=x\r\n") << 0 << true << false << false << true;
-    QTest::newRow("Auto Turn Off TRUE") << QByteArray("[main]\r\nAUTO TURN OFF=TRUE\r\n") << 0 << true << false << true << true;
-    QTest::newRow("only Default section") << QByteArray("[Default]\r\nAuto Open Dir=0\r\nOverwrite=0\r\n") << 0 << true
-                                          << false << false << true;
+    QTest::newRow("Auto Open Dir missing") << QByteArray("[Main]\r\nAuto Exit=1\r\n") << 0 << true << true << false << true << false;
+    QTest::newRow("Auto Open Dir 0") << QByteArray("[Main]\r\nAuto Open Dir=0\r\n") << 0 << false << false << false << true << false;
+    QTest::newRow("Overwrite 0") << QByteArray("[Main]\r\nOverwrite=0\r\n") << 0 << true << false << false << false << false;
+    QTest::newRow("Overwrite 1") << QByteArray("[Main]\r\nOverwrite=1\r\n") << 0 << true << false << false << true << false;
+    QTest::newRow("Overwrite yes") << QByteArray("[Main]\r\nOverwrite=yes\r\n") << 0 << true << false << false << true << false;
+    QTest::newRow("Overwrite False") << QByteArray("[Main]\r\nOverwrite=False\r\n") << 0 << true << false << false << false << false;
+    QTest::newRow("Syn Mode 2") << QByteArray("[Main]\r\nSyn Mode=2\r\n") << 2 << true << false << false << true << false;
+    QTest::newRow("Syn Mode 3") << QByteArray("[Main]\r\nSyn Mode=3\r\n") << -1 << true << false << false << true << false;
+    QTest::newRow("Syn Mode text") << QByteArray("[Main]\r\nSyn Mode=x\r\n") << 0 << true << false << false << true << false;
+    QTest::newRow("Auto Turn Off TRUE") << QByteArray("[main]\r\nAUTO TURN OFF=TRUE\r\n") << 0 << true << false << true << true << false;
+    QTest::newRow("only Default section") << QByteArray("[Default]\r\nAuto Open Dir=0\r\nOverwrite=0\r\nKeep Task List=1\r\n")
+                                          << 0 << true << false << false << true << false;
+    QTest::newRow("Keep Task List 1") << QByteArray("[Main]\r\nKeep Task List=1\r\n") << 0 << true << false << false << true
+                                      << true;
+    QTest::newRow("Keep Task List yes") << QByteArray("[Main]\r\nKeep Task List=yes\r\n") << 0 << true << false << false
+                                        << true << false;
 }
 
 void TestPreferences::generalKeysRead()
@@ -140,9 +145,12 @@ void TestPreferences::generalKeysRead()
     QFETCH(bool, exit);
     QFETCH(bool, turnOff);
     QFETCH(bool, overwrite);
+    QFETCH(bool, keep);
     auto folder = MakeFolder(file);
     TMainForm form(folder->path(), FServices->services, {});
     TSettingForm *s = form.SettingForm;
+    QCOMPARE(s->chkKeepTasks->isChecked(), keep);
+    QCOMPARE(s->KeepTaskListChosen(), keep);
     QCOMPARE(s->cmbSyn->currentIndex(), syn);
     QCOMPARE(s->chkOpenDir->isChecked(), openDir);
     QCOMPARE(s->chkExit->isChecked(), exit);
@@ -231,7 +239,8 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     const QByteArray file = Lines({QStringLiteral("[Main]"), QStringLiteral("Output Path=/main/"), QStringLiteral("Syn Mode=2"),
                                    QStringLiteral("Auto Open Dir=1"), QStringLiteral("Auto Exit=1"),
                                    QStringLiteral("Auto Turn Off=1"), QStringLiteral("Overwrite=0"),
-                                   QStringLiteral("[Default]"), QStringLiteral("Output Path=/default/"),
+                                   QStringLiteral("Keep Task List=1"), QStringLiteral("[Default]"),
+                                   QStringLiteral("Output Path=/default/"),
                                    QStringLiteral("Auto Exit=0")});
     auto folder = MakeFolder(file);
     TMainForm form(folder->path(), FServices->services, {});
@@ -239,6 +248,7 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     TSettingForm *s = form.SettingForm;
     QVERIFY(s->chkOpenDir->isChecked() && s->chkExit->isChecked() && s->rdbRename->isChecked());
+    QVERIFY(s->chkKeepTasks->isChecked());
     QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
     FServices->messages.answerYes = true;
     QTest::mouseClick(s->btnDefault, Qt::LeftButton);
@@ -253,6 +263,7 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QVERIFY(!s->chkExit->isChecked());
     QVERIFY(!s->chkTurnoff->isChecked());
     QVERIFY(s->rdbOverWrite->isChecked());
+    QVERIFY(!s->chkKeepTasks->isChecked());
     // Load Default writes nothing.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")), file);
     QTest::mouseClick(s->btnCancel, Qt::LeftButton);
@@ -265,7 +276,8 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     const QByteArray after = folder->read(QStringLiteral("Preferences.ini"));
     QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
                            QStringLiteral("Syn Mode=0"), QStringLiteral("Auto Open Dir=0"), QStringLiteral("Auto Exit=0"),
-                           QStringLiteral("Auto Turn Off=0"), QStringLiteral("Overwrite=1"), QStringLiteral("[Default]"),
+                           QStringLiteral("Auto Turn Off=0"), QStringLiteral("Overwrite=1"),
+                           QStringLiteral("Keep Task List=0"), QStringLiteral("[Default]"),
                            QStringLiteral("Output Path=/default/"), QStringLiteral("Auto Exit=0")}));
 }
 
@@ -299,9 +311,9 @@ void TestPreferences::okWritesThePathAsTyped()
     QTest::mouseClick(s->btnOK, Qt::LeftButton);
     QVERIFY(!s->isVisible());
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/no/such folder "));
-    // OK writes the six General keys only; the profile is written at exit.
+    // OK writes the General keys only; the profile is written at exit.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=1"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=/no/such folder ")}));
     // An edit of the path that is cancelled is gone at the next opening.
@@ -330,7 +342,7 @@ void TestPreferences::otherLinesAreKept()
         form.close();
     }
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
+             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
                     QStringLiteral("Auto Turn Off=0"), QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"),
                     QStringLiteral("Syn Mode=0"), QStringLiteral("Output Path=") + folder->path(),
                     QStringLiteral("Version=3.1"), QStringLiteral("Profile=1"), QStringLiteral("Extra=x"),

@@ -1,6 +1,8 @@
 #include "app/TMainForm.h"
 #include "tasks/TaskColumnSizer.h"
 #include "platform/TessivoError.h"
+#include "tasks/TLogForm.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
@@ -8,7 +10,11 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -65,6 +71,17 @@ struct ListFixture
             list()->topLevelItem(c.digitValue())->setSelected(true);
     }
 
+    // Each row's log, by its letter: "A" for a log "log A", "-" for none.
+    QString logs() const
+    {
+        QString out;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            TaskLog log;
+            out += TaskLogOf(list()->topLevelItem(i), log) ? log.CommandLine.right(1) : QStringLiteral("-");
+        }
+        return out;
+    }
+
     bool listCommandsEnabled() const
     {
         const bool on = form->tbtnUp->isEnabled();
@@ -95,6 +112,12 @@ private Q_SLOTS:
     void columnWidths();
     void columnsFollowListWidth();
     void recordSelectors();
+    void undoRemove_data();
+    void undoRemove();
+    void undoSeveralSteps();
+    void addOrRunForgetsUndo();
+    void showLogOfFailedTask();
+    void logKeepsItsEnd();
 };
 
 void TestTaskList::move_data()
@@ -134,10 +157,14 @@ void TestTaskList::move()
         for (int c = 0; c < f.list()->columnCount(); ++c)
             f.list()->topLevelItem(row)->setToolTip(c, tipOf(before.at(row)));
     }
+    // Every task has a log of its own; the log moves with its task.
+    for (int i = 0; i < rows; ++i)
+        SetTaskLog(f.list()->topLevelItem(i), QStringLiteral("log ") + f.letters().at(i), QByteArray());
     f.select(selected);
     QTest::mouseClick(f.form->findChild<QToolButton *>(button), Qt::LeftButton);
     QCOMPARE(f.letters(), lettersAfter);
     QCOMPARE(f.selected(), selectedAfter);
+    QCOMPARE(f.logs(), lettersAfter);
     QVERIFY(f.listCommandsEnabled());
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < f.list()->columnCount(); ++c)
@@ -239,7 +266,8 @@ void TestTaskList::popupEnabling()
     QStringList texts;
     for (QAction *a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{"Open", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear"}));
+    QCOMPARE(texts, (QStringList{"Open", "Show Log", "-", "Add Files...", "Add Directorys...", "-", "Remove", "Clear",
+                                 "Undo"}));
 
     auto popupState = [&] {
         menu->popup(QPoint(0, 0));
@@ -250,18 +278,20 @@ void TestTaskList::popupEnabling()
         menu->hide();
         return state;
     };
-    // Order: Open, Add Files, Add Directorys, Remove, Clear.
-    QCOMPARE(popupState(), QStringLiteral("01100"));
+    // Order: Open, Show Log, Add Files, Add Directorys, Remove, Clear, Undo.
+    QCOMPARE(popupState(), QStringLiteral("0011000"));
     f.form->AddTaskFiles({QStringLiteral("/clips/A.avi"), QStringLiteral("/clips/B.avi")});
-    QCOMPARE(popupState(), QStringLiteral("01101"));
+    QCOMPARE(popupState(), QStringLiteral("0011010"));
     f.select(QStringLiteral("1"));
-    QCOMPARE(popupState(), QStringLiteral("11111"));
+    QCOMPARE(popupState(), QStringLiteral("1011110"));
 
     // "Remove" of the menu removes the selection.
     menu->popup(QPoint(0, 0));
     f.form->mniRemove->trigger();
     menu->hide();
     QCOMPARE(f.letters(), QStringLiteral("A"));
+    // Now there is something to undo.
+    QCOMPARE(popupState(), QStringLiteral("0011011"));
 }
 
 void TestTaskList::rightClickOpensPopup()
@@ -345,6 +375,188 @@ void TestTaskList::recordSelectors()
         raised = e.message() == QStringLiteral("List index out of bounds (1)");
     }
     QVERIFY(raised);
+}
+
+void TestTaskList::undoRemove_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("lettersLeft");
+
+    QTest::newRow("a block") << "123" << "AEF";
+    QTest::newRow("scattered") << "035" << "BCE";
+    QTest::newRow("first and last") << "05" << "BCDE";
+    QTest::newRow("all") << "012345" << "";
+}
+
+void TestTaskList::undoRemove()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, lettersLeft);
+    ListFixture f(6);
+    // What the rows carry besides their captions comes back too.
+    ltvItemData d;
+    ReadTaskRecord(f.list(), 3, TaskField::All, d);
+    d.OutName = QStringLiteral("renamed");
+    d.Status = QStringLiteral("Failed");
+    WriteTaskRecord(f.list(), 3, TaskField::All, d);
+    SetTaskLog(f.list()->topLevelItem(3), QStringLiteral("log D"), "output");
+    const QString logsBefore = f.logs();
+    f.select(selected);
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QCOMPARE(f.letters(), lettersLeft);
+    QCOMPARE(f.listCommandsEnabled(), !lettersLeft.isEmpty());
+
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.letters(), QStringLiteral("ABCDEF"));
+    // Back at their places, selected, with all they held.
+    QCOMPARE(f.selected(), selected);
+    ltvItemData back;
+    ReadTaskRecord(f.list(), 3, TaskField::All, back);
+    QCOMPARE(back.OutName, QStringLiteral("renamed"));
+    QCOMPARE(back.Status, QStringLiteral("Failed"));
+    QCOMPARE(f.logs(), logsBefore);
+    QVERIFY(f.listCommandsEnabled());
+    // Nothing more to undo.
+    QVERIFY(!f.form->mniUndo->isEnabled());
+    QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.letters(), QStringLiteral("ABCDEF"));
+}
+
+void TestTaskList::undoSeveralSteps()
+{
+    ListFixture f(5);
+    f.select(QStringLiteral("1"));
+    f.form->tbtnRemoveClick(); // ACDE
+    f.select(QStringLiteral("3"));
+    f.form->tbtnRemoveClick(); // ACD
+    f.select(QStringLiteral("1"));
+    f.form->tbtnUpClick();     // CAD: a move is kept in what Undo gives back
+    QTest::keyClick(f.list(), Qt::Key_Backspace);
+    QCOMPARE(f.letters(), QString());
+    QVERIFY(!f.listCommandsEnabled());
+
+    const QStringList steps{QStringLiteral("CAD"), QStringLiteral("CADE"), QStringLiteral("CBADE")};
+    for (const QString &expected : steps) {
+        // Through the menu as well as the key.
+        QVERIFY(f.form->mniUndo->isEnabled());
+        f.form->mniUndo->trigger();
+        QCOMPARE(f.letters(), expected);
+        QVERIFY(f.listCommandsEnabled());
+    }
+    QVERIFY(!f.form->mniUndo->isEnabled());
+
+    // The oldest steps go once there are more than the history holds.
+    ListFixture g(TaskUndoHistory::Depth + 2);
+    for (int i = 0; i < TaskUndoHistory::Depth + 1; ++i) {
+        g.select(QStringLiteral("0"));
+        g.form->tbtnRemoveClick();
+    }
+    for (int i = 0; i < TaskUndoHistory::Depth; ++i)
+        g.form->mniUndoClick();
+    QCOMPARE(g.list()->topLevelItemCount(), TaskUndoHistory::Depth + 1);
+    QCOMPARE(g.letters().at(0), QLatin1Char('B'));
+    QVERIFY(!g.form->mniUndo->isEnabled());
+}
+
+void TestTaskList::addOrRunForgetsUndo()
+{
+    ListFixture f(3);
+    f.select(QStringLiteral("0"));
+    f.form->tbtnRemoveClick();
+    QVERIFY(f.form->mniUndo->isEnabled());
+    // A path that is in the list already adds nothing: the history stays.
+    f.form->AddTaskFiles({QStringLiteral("/clips/B.avi")});
+    QVERIFY(f.form->mniUndo->isEnabled());
+    f.form->AddTaskFiles({QStringLiteral("/clips/new.avi")});
+    QVERIFY(!f.form->mniUndo->isEnabled());
+    QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.letters(), QStringLiteral("BCn"));
+
+    // A run (here one whose transcoder cannot start) forgets too.
+    f.select(QStringLiteral("2"));
+    f.form->tbtnRemoveClick();
+    QTemporaryDir out;
+    f.form->edtOutputdir->setText(out.path());
+    f.form->tbtnStartClick();
+    QTRY_VERIFY(f.form->tbtnStart->isEnabled());
+    QVERIFY(!f.form->mniUndo->isEnabled());
+    f.form->mniUndoClick();
+    QCOMPARE(f.letters(), QStringLiteral("BC"));
+}
+
+void TestTaskList::showLogOfFailedTask()
+{
+    ListFixture f(2);
+    QTreeWidgetItem *failed = f.list()->topLevelItem(1);
+    ltvItemData r;
+    r.Status = QStringLiteral("Failed");
+    WriteTaskRecord(f.list(), 1, TaskField::Status, r);
+    const QString tip = QStringLiteral("Conversion failed (exit code 1): Invalid data found when processing input");
+    failed->setToolTip(3, tip);
+    const QString command = QStringLiteral("-y -i \"/clips/B.avi\" -c:v mpeg4 \"/out/B.avi\"");
+    const QByteArray output = "ffmpeg version 5.1\nInput #0, avi, from '/clips/B.avi':\n"
+                              "frame=   10 fps=0.0 q=2.0 size=1kB time=00:00:00.40 bitrate=N/A speed=1x    \r"
+                              "frame=   20 fps=0.0 q=2.0 size=2kB time=00:00:00.80 bitrate=N/A speed=1x    \r\n"
+                              "/clips/B.avi: Invalid data found when processing input\n";
+    SetTaskLog(failed, command, output);
+
+    auto popup = [&] {
+        f.form->ppmTask->popup(QPoint(0, 0));
+        f.form->ppmTask->hide();
+    };
+    // Only a row with a log has one to show.
+    f.select(QStringLiteral("0"));
+    popup();
+    QVERIFY(!f.form->mniShowLog->isEnabled());
+    f.form->mniShowLogClick();
+    QVERIFY(!f.form->LogForm->isVisible());
+    f.select(QStringLiteral("1"));
+    popup();
+    QVERIFY(f.form->mniShowLog->isEnabled());
+    f.form->mniShowLog->trigger();
+
+    TLogForm *window = f.form->LogForm;
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().contains(QStringLiteral("B.avi")));
+    QVERIFY(window->memLog->isReadOnly());
+    QVERIFY(window->memLog->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // The command line on top, then the output, one progress line a line.
+    const QStringList lines = window->memLog->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2), (QStringList{command, QString()}));
+    QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("ffmpeg version 5.1"),
+                                        QStringLiteral("Input #0, avi, from '/clips/B.avi':"),
+                                        QStringLiteral("frame=   10 fps=0.0 q=2.0 size=1kB time=00:00:00.40 bitrate=N/A speed=1x    "),
+                                        QStringLiteral("frame=   20 fps=0.0 q=2.0 size=2kB time=00:00:00.80 bitrate=N/A speed=1x    "),
+                                        QStringLiteral("/clips/B.avi: Invalid data found when processing input"),
+                                        QString()}));
+    // The tool tip stays as it was.
+    QCOMPARE(failed->toolTip(3), tip);
+    QTest::mouseClick(window->btnClose, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+
+    // The log goes with its row.
+    f.form->tbtnRemoveClick();
+    QCOMPARE(f.logs(), QStringLiteral("-"));
+}
+
+void TestTaskList::logKeepsItsEnd()
+{
+    QTreeWidgetItem item;
+    // 300 KB of output whose cut falls inside a two-byte character.
+    QByteArray output(300 * 1024, 'x');
+    output.replace(output.size() - TaskLog::OutputLimit - 1, 2, "\xc3\xa9");
+    output.replace(output.size() - 4, 4, "end\n");
+    SetTaskLog(&item, QStringLiteral("cmd"), output);
+    TaskLog log;
+    QVERIFY(TaskLogOf(&item, log));
+    QCOMPARE(log.CommandLine, QStringLiteral("cmd"));
+    QCOMPARE(log.Output.size(), TaskLog::OutputLimit - 1);
+    QVERIFY(output.endsWith(log.Output));
+    QVERIFY(log.Text().endsWith(QStringLiteral("xxxend\n")));
+    QVERIFY(!log.Text().contains(QChar::ReplacementCharacter));
+    ClearTaskLog(&item);
+    QVERIFY(!TaskLogOf(&item, log));
 }
 
 TESSIVO_TEST_MAIN(TestTaskList)

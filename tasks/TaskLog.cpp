@@ -1,0 +1,41 @@
+#include "tasks/TaskLog.h"
+
+#include "tasks/ltvItemData.h"
+
+#include <QTreeWidgetItem>
+
+QString TaskLog::Text() const
+{
+    QByteArray output = Output;
+    output.replace("\r\n", "\n");
+    output.replace('\r', '\n');
+    return CommandLine + QStringLiteral("\n\n") + QString::fromUtf8(output);
+}
+
+void SetTaskLog(QTreeWidgetItem *item, const QString &commandLine, const QByteArray &output)
+{
+    TaskLog log{commandLine, output};
+    if (log.Output.size() > TaskLog::OutputLimit) {
+        qsizetype from = log.Output.size() - TaskLog::OutputLimit;
+        // Not from the middle of a character.
+        while (from < log.Output.size() && (quint8(log.Output.at(from)) & 0xC0) == 0x80)
+            ++from;
+        log.Output = log.Output.mid(from);
+    }
+    item->setData(0, TaskLogRole, QVariant::fromValue(log));
+}
+
+bool TaskLogOf(const QTreeWidgetItem *item, TaskLog &log)
+{
+    const QVariant data = item ? item->data(0, TaskLogRole) : QVariant();
+    if (!data.canConvert<TaskLog>())
+        return false;
+    log = data.value<TaskLog>();
+    return true;
+}
+
+void ClearTaskLog(QTreeWidgetItem *item)
+{
+    if (item->data(0, TaskLogRole).isValid())
+        item->setData(0, TaskLogRole, QVariant());
+}

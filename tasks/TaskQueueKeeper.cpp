@@ -1,0 +1,344 @@
+#include "tasks/TaskQueueKeeper.h"
+
+#include "platform/Services.h"
+#include "platform/TessivoError.h"
+#include "tasks/TaskQueueFile.h"
+#include "tasks/TaskRecordIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A write may take this share of the time: after a write of d ms the next waits 9 d ms.
+constexpr int PauseFactor = 9;
+constexpr qint64 LongestPauseMs = 5000;
+// The longest the window is held by one slice of reading rows.
+constexpr qint64 SliceNs = 1000000;
+
+double Ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+bool Exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QVector<ltvItemData> Records(const QVector<QStringList> &rows)
+{
+    QVector<ltvItemData> records(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QStringList &texts = rows[row];
+        for (int c = 0; c < TaskTextCount && c < texts.size(); ++c)
+            TaskText(records[row], c) = texts[c];
+    }
+    return records;
+}
+
+} // namespace
+
+TaskQueueKeeper::TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IMessages &messages, QWidget *owner,
+                                 QObject *parent)
+    : QObject(parent)
+    , FList(list)
+    , FPath(queuePath)
+    , FMessages(messages)
+    , FOwner(owner)
+    , FLock(std::make_unique<QLockFile>(queuePath + QStringLiteral(".lock")))
+{
+    // The lock is held for as long as the program runs, however long that is; only a lock
+    // whose program has ended is taken over.
+    FLock->setStaleLockTime(0);
+    FActive = FLock->tryLock(0);
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, &TaskQueueKeeper::Step);
+    if (!FActive)
+        return;
+
+    Reset();
+    FDirty = false;
+    const QAbstractItemModel *model = list->model();
+    FConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TaskQueueKeeper::RowsInserted)
+                 << connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskQueueKeeper::RowsRemoved)
+                 << connect(model, &QAbstractItemModel::dataChanged, this, &TaskQueueKeeper::TextsChanged)
+                 << connect(model, &QAbstractItemModel::rowsMoved, this, &TaskQueueKeeper::Reset)
+                 << connect(model, &QAbstractItemModel::modelReset, this, &TaskQueueKeeper::Reset)
+                 << connect(model, &QAbstractItemModel::layoutChanged, this, &TaskQueueKeeper::Reset);
+}
+
+TaskQueueKeeper::~TaskQueueKeeper()
+{
+    StopFollowing();
+    FTimer.stop();
+    WaitForWriter();
+}
+
+void TaskQueueKeeper::StopFollowing()
+{
+    for (const QMetaObject::Connection &c : std::as_const(FConnections))
+        disconnect(c);
+    FConnections.clear();
+}
+
+void TaskQueueKeeper::WaitForWriter()
+{
+    if (!FWriter)
+        return;
+    FWriter->wait();
+    delete FWriter;
+    FWriter = nullptr;
+}
+
+void TaskQueueKeeper::RowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const qsizetype n = last - first + 1;
+    FRows.insert(first, n, QStringList());
+    FUnread.insert(first, n, true);
+    FUnreadCount += n;
+    FReadFrom = 0;
+    Changed();
+}
+
+void TaskQueueKeeper::RowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const qsizetype n = last - first + 1;
+    FUnreadCount -= std::count(FUnread.cbegin() + first, FUnread.cbegin() + first + n, true);
+    FRows.remove(first, n);
+    FUnread.remove(first, n);
+    FReadFrom = 0;
+    Changed();
+}
+
+void TaskQueueKeeper::TextsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Texts only: tool tips, colours and logs are not kept.
+    if (topLeft.parent().isValid()
+        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)))
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row() && row < FUnread.size(); ++row) {
+        if (!FUnread[row]) {
+            FUnread[row] = true;
+            ++FUnreadCount;
+        }
+    }
+    FReadFrom = std::min<qsizetype>(FReadFrom, topLeft.row());
+    Changed();
+}
+
+void TaskQueueKeeper::Reset()
+{
+    const int count = FList ? FList->topLevelItemCount() : 0;
+    FRows = QVector<QStringList>(count);
+    FUnread = QVector<bool>(count, true);
+    FUnreadCount = count;
+    FReadFrom = 0;
+    Changed();
+}
+
+void TaskQueueKeeper::Changed()
+{
+    FDirty = true;
+    if (!FTimer.isActive())
+        FTimer.start(0);
+}
+
+void TaskQueueKeeper::ReadRows(qint64 budgetNs)
+{
+    if (!FList)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    // The copy follows the list's changes one by one; should it ever disagree, it starts over.
+    if (FRows.size() != FList->topLevelItemCount())
+        Reset();
+    for (int pass = 0; pass < 2 && FUnreadCount > 0; ++pass, FReadFrom = 0) {
+        for (qsizetype row = FReadFrom; row < FRows.size(); ++row) {
+            if (!FUnread[row])
+                continue;
+            const QTreeWidgetItem *item = FList->topLevelItem(int(row));
+            QStringList texts;
+            texts.reserve(TaskTextCount);
+            for (int c = 0; c < TaskTextCount; ++c)
+                texts << item->text(c);
+            FRows[row] = std::move(texts);
+            FUnread[row] = false;
+            --FUnreadCount;
+            if (budgetNs > 0 && (row & 31) == 0 && slice.nsecsElapsed() > budgetNs) {
+                FReadFrom = row + 1;
+                FCopyMs += Ms(slice.nsecsElapsed());
+                return;
+            }
+        }
+    }
+    FReadFrom = 0;
+    FCopyMs += Ms(slice.nsecsElapsed());
+}
+
+void TaskQueueKeeper::Step()
+{
+    if (!FActive)
+        return;
+    if (FUnreadCount > 0) {
+        ReadRows(SliceNs);
+        if (FUnreadCount > 0) {
+            FTimer.start(0);
+            return;
+        }
+    }
+    // A write running: its end brings the changes made meanwhile.
+    if (!FDirty || FWriter)
+        return;
+    const qint64 wait = FSinceWrite.isValid() ? FPauseMs - FSinceWrite.elapsed() : 0;
+    if (wait > 0) {
+        FTimer.start(int(wait));
+        return;
+    }
+    StartWrite();
+}
+
+void TaskQueueKeeper::StartWrite()
+{
+    QElapsedTimer copy;
+    copy.start();
+    FDirty = false;
+    // Shares the texts: the window's next change copies the list of rows, not the texts.
+    const QVector<QStringList> rows = FRows;
+    FLastCopyMs = FCopyMs + Ms(copy.nsecsElapsed());
+    FCopyMs = 0;
+
+    FResult = std::make_shared<WriteResult>();
+    FWriter = QThread::create([path = FPath, rows, result = FResult] {
+        QElapsedTimer t;
+        t.start();
+        try {
+            // An empty list leaves nothing to bring back.
+            if (rows.isEmpty()) {
+                if (Exists(path) && !QFile::remove(path))
+                    throw EFCreateError(path, QStringLiteral("The file cannot be removed."));
+            } else {
+                TaskQueueFile::Write(path, {true, Records(rows)});
+            }
+        } catch (const TessivoError &e) {
+            result->error = e.message();
+        } catch (const std::exception &e) {
+            result->error = QString::fromLocal8Bit(e.what());
+        }
+        result->ms = Ms(t.nsecsElapsed());
+    });
+    FWriter->setObjectName(QStringLiteral("TaskQueueWriter"));
+    connect(FWriter, &QThread::finished, this, &TaskQueueKeeper::WriteDone);
+    FWriter->start();
+}
+
+void TaskQueueKeeper::WriteDone()
+{
+    if (!FWriter || !FWriter->isFinished())
+        return;
+    WaitForWriter();
+    FWriteMs = FResult->ms;
+    FPauseMs = std::min<qint64>(LongestPauseMs, qint64((FLastCopyMs + FWriteMs) * PauseFactor));
+    FSinceWrite.start();
+    const QString error = FResult->error;
+    FResult.reset();
+    if (FDirty && !FTimer.isActive())
+        FTimer.start(0);
+    if (!error.isEmpty()) {
+        // Once until a write succeeds again: the list keeps changing, the message would not stop.
+        if (!FErrorShown) {
+            FErrorShown = true;
+            FMessages.error(FOwner, error);
+        }
+    } else {
+        FErrorShown = false;
+    }
+    Q_EMIT written();
+}
+
+void TaskQueueKeeper::SetAside(const QString &reason)
+{
+    const QString aside = FPath + QStringLiteral(".bad");
+    if (QFileInfo(aside).isDir())
+        QDir(aside).removeRecursively();
+    else if (Exists(aside))
+        QFile::remove(aside);
+    QString text = QStringLiteral("The task list kept from the last time could not be read.\n%1\n").arg(reason);
+    if (QDir().rename(FPath, aside))
+        text += QStringLiteral("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
+    else if (QFile::remove(FPath))
+        text += QStringLiteral("It has been removed.");
+    FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
+}
+
+int TaskQueueKeeper::Restore(bool keep)
+{
+    if (!FActive || !FList || !Exists(FPath))
+        return 0;
+    TaskQueueContent content;
+    QString error;
+    if (!TaskQueueFile::Read(FPath, content, error)) {
+        SetAside(error);
+        return 0;
+    }
+    bool restore = false;
+    if (!content.Tasks.isEmpty()) {
+        if (content.Running) {
+            restore = FMessages.askYesNo(
+                FOwner, QStringLiteral("Tessivo"),
+                QStringLiteral("Restore the %1 tasks from the last time Tessivo ran?").arg(content.Tasks.size()));
+        } else {
+            restore = keep;
+        }
+    }
+    if (!restore) {
+        QFile::remove(FPath);
+        return 0;
+    }
+    QList<QTreeWidgetItem *> items;
+    items.reserve(content.Tasks.size());
+    for (ltvItemData &record : content.Tasks) {
+        // Its conversion was cut off: the task has not been converted.
+        if (record.Status == QStringLiteral("Converting"))
+            record.Status.clear();
+        auto *item = new QTreeWidgetItem;
+        WriteTaskItem(item, record);
+        items << item;
+    }
+    FList->addTopLevelItems(items);
+    return int(items.size());
+}
+
+void TaskQueueKeeper::Finish(bool keep)
+{
+    if (!FActive)
+        return;
+    StopFollowing();
+    FTimer.stop();
+    WaitForWriter();
+    ReadRows(0);
+    FActive = false;
+    FDirty = false;
+    try {
+        if (keep && !FRows.isEmpty()) {
+            TaskQueueFile::Write(FPath, {false, Records(FRows)});
+        } else if (Exists(FPath) && !QFile::remove(FPath)) {
+            throw EFCreateError(FPath, QStringLiteral("The file cannot be removed."));
+        }
+    } catch (...) {
+        FLock->unlock();
+        throw;
+    }
+    FLock->unlock();
+}
