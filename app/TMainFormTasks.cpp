@@ -100,12 +100,17 @@ void TMainForm::AddTaskFolder(const QString &folder)
 
 void TMainForm::AddTaskFiles(const QStringList &paths)
 {
+    AddTaskFiles(paths, OutputExtension);
+}
+
+void TMainForm::AddTaskFiles(const QStringList &paths, const QString &outputExtension)
+{
     if (paths.isEmpty())
         return;
     // The welcome panel goes for good once a file is offered, added or not.
     panbg->hide();
     TaskAdding->TranscoderPath = TranscoderPath;
-    TaskAdding->AddFiles(paths, OutputExtension);
+    TaskAdding->AddFiles(paths, outputExtension);
 }
 
 QStringList TMainForm::InputFilesOf(const QStringList &entries) const
