@@ -77,8 +77,9 @@ display=:97
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; [[ -n ${TESSIVO_BENCH_CLIPS:-} ]] || rm -rf "$clips"' EXIT
-sleep 1
 export DISPLAY=$display QT_XCB_GL_INTEGRATION=none
+# A loaded machine may take a while to bring the server up.
+for ((i = 0; i < 200; i++)); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 minimum() { printf '%s\n' "$@" | sort -n | head -1; }
