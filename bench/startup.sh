@@ -18,8 +18,8 @@ set -euo pipefail
 # prints the resident memory in kB.
 launch() {
   local exe=$1 count=$2 clips=$3 memory=${4:-}
-  local files=() i
-  for ((i = 0; i < count; i++)); do files+=("$(printf '%s/clip%03d.mp4' "$clips" "$i")"); done
+  local files=() i f
+  for ((i = 0; i < count; i++)); do printf -v f '%s/clip%03d.mp4' "$clips" "$i"; files+=("$f"); done
   local start end id="" pid
   start=$(date +%s%N)
   # A group of its own, so the probes it started end with it.
@@ -38,6 +38,11 @@ launch() {
   fi
   kill -- -"$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # Gone from the server too, so the next launch cannot find this window.
+  for ((i = 0; i < 500; i++)); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Tessivo V' || break
+    sleep 0.01
+  done
   echo "$line"
 }
 
