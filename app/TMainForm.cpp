@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -189,8 +191,19 @@ void TMainForm::FormCreate(const QStringList &arguments)
         if (TaskQueue->Restore(keepTaskList) > 0)
             panbg->hide();
     });
-    // 11: a list file that cannot be read is reported and start-up goes on with an empty list.
-    RunGuarded(FServices.messages, this, [&] { AddCommandLineInputs(arguments); });
+    // 11: the command-line inputs are read now (a list file that cannot be read is reported and
+    // start-up goes on with an empty list) and probed once the window is up. The welcome panel
+    // goes now, as it would for rows added before the first show.
+    RunGuarded(FServices.messages, this, [&] {
+        if (arguments.isEmpty())
+            return;
+        // A list file names the inputs one a line; the other arguments are then not looked at.
+        FCommandLineInputs = SelectInputFiles(
+            IsInputListFile(arguments.first()) ? ReadInputListFile(arguments.first()) : arguments,
+            SupportedExtensions, FileMask);
+        if (!FCommandLineInputs.files.isEmpty())
+            panbg->hide();
+    });
     // 12: drops are accepted (handled with the task list).
     setAcceptDrops(true);
     // 13 and 14.
@@ -235,16 +248,29 @@ void TMainForm::RefreshProfileList()
     SettingForm->CopyProfileList();
 }
 
-void TMainForm::AddCommandLineInputs(const QStringList &arguments)
+void TMainForm::AddCommandLineInputs()
 {
-    if (arguments.isEmpty())
+    if (FCommandLineInputs.files.isEmpty() && FCommandLineInputs.skipped.isEmpty())
         return;
-    // A list file names the inputs one a line; the other arguments are then not looked at.
-    const QStringList entries =
-        IsInputListFile(arguments.first()) ? ReadInputListFile(arguments.first()) : arguments;
-    AddInputs(entries);
-    if (ltvTask->topLevelItemCount() > 0)
-        SetListCommandsEnabled(true);
+    const InputSelection selection = std::exchange(FCommandLineInputs, {});
+    FAddingCommandLine = true;
+    RunGuarded(FServices.messages, this, [&] {
+        // No profile counts as shown for these rows: they keep the empty output extension.
+        AddTaskFiles(selection.files, QString());
+        if (ltvTask->topLevelItemCount() > 0)
+            SetListCommandsEnabled(true);
+        // What was named but not added is said once, at the end.
+        if (!selection.skipped.isEmpty())
+            FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
+    });
+    FAddingCommandLine = false;
+}
+
+void TMainForm::CompleteStartup()
+{
+    AddCommandLineInputs();
+    while (FAddingCommandLine)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -253,6 +279,10 @@ void TMainForm::showEvent(QShowEvent *event)
     if (!FShownOnce) {
         FShownOnce = true;
         RunGuarded(FServices.messages, this, [this] { FormShow(); });
+        // Probing starts once the window is on its way to the screen; the rows fill in as
+        // the probes end.
+        if (!FCommandLineInputs.files.isEmpty() || !FCommandLineInputs.skipped.isEmpty())
+            QTimer::singleShot(0, this, &TMainForm::AddCommandLineInputs);
     }
 }
 

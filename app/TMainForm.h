@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "storage/StorageLocations.h"
 #include "tasks/TaskColumnSizer.h"
+#include "tasks/TaskInputNames.h"
 #include "tasks/TaskUndoHistory.h"
 
 #include <QLabel>
@@ -146,8 +147,16 @@ public Q_SLOTS:
     // Lists the profiles afresh in both choosers, keeping the chosen names.
     void RefreshProfileList();
 
-    // Adds the command-line inputs as tasks (start-up, before the window is shown).
-    void AddCommandLineInputs(const QStringList &arguments);
+    // Adds the inputs named on the command line as tasks, with an empty output extension, and
+    // enables the list commands when rows were added. Runs from the event loop right after the
+    // window is first shown, so the window is on screen while the inputs are probed; nothing
+    // when they were added already.
+    void AddCommandLineInputs();
+
+public:
+    // Ends start-up: adds the command-line inputs when that has not happened yet, or waits for
+    // that add to end. Returns with every command-line row in place.
+    void CompleteStartup();
 
     // ---- Profile detail panel (profiles/) ----
 public:
@@ -186,6 +195,7 @@ public:
     void AddTaskFolder(const QString &folder);
     // Adds the files as tasks in this order, probing them side by side.
     void AddTaskFiles(const QStringList &paths);
+    void AddTaskFiles(const QStringList &paths, const QString &outputExtension);
     // Dropped or named inputs to the files they add: supported files as they are, folders as
     // their supported files, anything else left out.
     QStringList InputFilesOf(const QStringList &entries) const;
@@ -294,4 +304,7 @@ private:
 
     Services &FServices;
     bool FShownOnce = false;
+    // The files the command line names, read at start-up and added once the window is shown.
+    InputSelection FCommandLineInputs;
+    bool FAddingCommandLine = false;
 };

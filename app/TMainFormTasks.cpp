@@ -123,12 +123,17 @@ void TMainForm::AddTaskFolder(const QString &folder)
 
 void TMainForm::AddTaskFiles(const QStringList &paths)
 {
+    AddTaskFiles(paths, OutputExtension);
+}
+
+void TMainForm::AddTaskFiles(const QStringList &paths, const QString &outputExtension)
+{
     if (paths.isEmpty())
         return;
     // The welcome panel goes for good once a file is offered, added or not.
     panbg->hide();
     TaskAdding->TranscoderPath = TranscoderPath;
-    if (TaskAdding->AddFiles(paths, OutputExtension) > 0)
+    if (TaskAdding->AddFiles(paths, outputExtension) > 0)
         ForgetUndo();
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void commandLine();
     void commandLineListFile();
     void unreadableListFileIsReported();
+    void commandLineRowsFillInAfterShow_data();
+    void commandLineRowsFillInAfterShow();
     void dropFolderAndUnsupportedFile();
     void dropIgnoredWhileListDisabled();
     void dropTakesLongPathsWhole();
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<TMainForm> MakeForm(const ProgramFolder &folder, TestServices &ts, const QStringList &args = {})
     {
         auto form = std::make_unique<TMainForm>(folder.path(), ts.services, args);
+        form->CompleteStartup();
         return form;
     }
     static QStringList Captions(const TMainForm &form)
@@ -349,7 +353,7 @@ void TestAddInputs::commandLine()
     auto form = MakeForm(folder, ts,
                          {upper, dir.filePath(QStringLiteral("notes.txt")), sub.path(),
                           dir.filePath(QStringLiteral("missing.avi")), FWebm});
-    // Probed before the window is shown.
+    // Probed before any profile has been shown.
     QCOMPARE(Captions(*form), (QStringList{upper, sub.filePath(QStringLiteral("x.mp4")), FWebm}));
     QVERIFY(qAbs(Record(*form, 1).LengthSec - 2.0) < 0.1);
     QCOMPARE(Record(*form, 0).OutExt, QString());
@@ -390,6 +394,73 @@ void TestAddInputs::unreadableListFileIsReported()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->panbg->isVisible());
+}
+
+void TestAddInputs::commandLineRowsFillInAfterShow_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::newRow("files") << "files";
+    QTest::newRow("list file") << "list";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestAddInputs::commandLineRowsFillInAfterShow()
+{
+    QFETCH(QString, named);
+    // Every probe waits for the gate, so nothing can be in the list before the test opens it.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    folder.copyShippedProfiles();
+    const QString gate = folder.file(QStringLiteral("probes.go"));
+    folder.write(QStringLiteral("fake_transcoder.script"), (QStringLiteral("probe_wait_file=") + gate).toUtf8());
+    QTemporaryDir clips;
+    QStringList files;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("c%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(QLatin1String(i % 2 ? "avi" : "mp4"));
+        QFile file(clips.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        files << file.fileName();
+    }
+    QStringList arguments = files;
+    if (named == QLatin1String("list"))
+        arguments = {folder.write(QStringLiteral("inputs.tmp"), files.join(QLatin1Char('\n')).toUtf8())};
+    else if (named == QLatin1String("folder"))
+        arguments = {clips.path()};
+
+    TestServices ts;
+    TMainForm mainForm(folder.path(), ts.services, arguments);
+    QCOMPARE(mainForm.ltvTask->topLevelItemCount(), 0);
+    // Seen from inside the add, once its progress is up: the window is on screen and has shown
+    // its profile while every probe is still out. Then the probes may answer.
+    bool exposedWhileProbing = false;
+    int rowsWhileProbing = -1;
+    QString extensionShown;
+    QWidget *progressOwner = nullptr;
+    connect(mainForm.TaskAdding, &TaskAdder::progressShown, this, [&] {
+        exposedWhileProbing = mainForm.windowHandle() && mainForm.windowHandle()->isExposed();
+        rowsWhileProbing = mainForm.ltvTask->topLevelItemCount();
+        extensionShown = mainForm.OutputExtension;
+        progressOwner = mainForm.TaskAdding->Progress()->parentWidget();
+        QFile gateFile(gate);
+        QVERIFY(gateFile.open(QIODevice::WriteOnly));
+    });
+    mainForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+    QVERIFY(mainForm.panbg->isHidden());
+    mainForm.CompleteStartup();
+
+    QVERIFY(exposedWhileProbing);
+    QCOMPARE(rowsWhileProbing, 0);
+    QVERIFY(!extensionShown.isEmpty());
+    QCOMPARE(progressOwner, &mainForm);
+    QCOMPARE(Captions(mainForm), files);
+    for (int i = 0; i < files.size(); ++i) {
+        const ltvItemData r = Record(mainForm, i);
+        QCOMPARE(r.LengthText, QStringLiteral("00:00:05.00"));
+        QCOMPARE(r.OutExt, QString());
+    }
+    QVERIFY(mainForm.tbtnStart->isEnabled() && mainForm.tbtnClear->isEnabled());
+    QVERIFY(!mainForm.TaskAdding->IsAdding());
+    QVERIFY(ts.messages.boxes.isEmpty());
 }
 
 void TestAddInputs::dropFolderAndUnsupportedFile()

@@ -405,10 +405,19 @@ void TestMainForm::missingTranscoderIsReportedOnce()
         folder.write(QStringLiteral("wmaspi.dll"), "not a program\n");
     else if (transcoder == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("wmaspi.dll"))));
+    // Two inputs that exist, so only the transcoder can be reported.
+    QTemporaryDir clips;
+    const QStringList inputs{clips.filePath(QStringLiteral("a.avi")), clips.filePath(QStringLiteral("b.avi"))};
+    for (const QString &input : inputs) {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     TestServices ts;
-    TMainForm form(folder.path(), ts.services, {QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b.avi")});
+    TMainForm form(folder.path(), ts.services, inputs);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.CompleteStartup();
+    QCOMPARE(form.ltvTask->topLevelItemCount(), 2);
     QCOMPARE(ts.messages.boxes.size(), reported ? 1 : 0);
     if (reported) {
         const QString text = ts.messages.boxes.first().text;

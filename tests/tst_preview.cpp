@@ -311,6 +311,7 @@ void TestPreview::mainFormOpensAndRunStopsPreview()
     TMainForm form(folder.path(), ts.services, {clip(QStringLiteral("clip.mp4"))});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.CompleteStartup();
     QCOMPARE(form.Preview->parentWidget(), form.panPreview);
     QCOMPARE(form.ltvTask->topLevelItemCount(), 1);
     QVERIFY(!form.Preview->FilterGraph);

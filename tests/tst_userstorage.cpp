@@ -154,7 +154,8 @@ void TestUserStorage::locationsFollowTheFolder()
 
 void TestUserStorage::readOnlyProgramFolder()
 {
-    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    // A transcoder beside the program: its absence would be reported.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     folder.write(QStringLiteral("Profiles/Alpha.apf"), Profile("alpha"));
     folder.write(QStringLiteral("Profiles/Beta.apf"), Profile("shipped beta"));
     folder.write(QStringLiteral("Preferences.ini"), "[Main]\r\nVersion=3.0\r\n[Default]\r\nAuto Open Dir=1\r\n");

@@ -31,6 +31,7 @@
 //                          and the error line "TEXT: Invalid data found when processing input"
 //   hang_input=TEXT        a conversion whose input path contains TEXT waits until killed
 //   pid_file=PATH          write the process id into PATH at start
+//   probe_wait_file=PATH   a probe answers only once PATH exists
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -150,6 +151,9 @@ QString InputReport(const QString &path, const QString &duration, const QString 
 
 int Probe(const QHash<QString, QString> &script, const QString &path)
 {
+    const QString waitFile = script.value(QStringLiteral("probe_wait_file"));
+    while (!waitFile.isEmpty() && !QFileInfo::exists(waitFile))
+        QThread::msleep(10);
     Write(QByteArray(Banner));
     const QString flood = script.value(QStringLiteral("probe_flood"));
     if (flood == QLatin1String("before"))
