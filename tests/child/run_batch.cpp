@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     TestServices ts;
     TMainForm form(arguments.at(1), ts.services, arguments.mid(3));
     form.show();
+    form.CompleteStartup();
     form.edtOutputdir->setText(arguments.at(2));
 
     QTreeWidget *list = form.ltvTask;
