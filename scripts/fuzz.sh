@@ -20,7 +20,8 @@ for name in $harnesses; do
   work=build-fuzz/corpus/$name
   findings=build-fuzz/findings/$name
   mkdir -p "$work" "$findings"
-  seeds="fuzz/corpus/$name"
+  seeds=""
+  [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
   maxlen=65536
   case $name in inifile|profile) seeds="$seeds resources/Profiles" ;; esac
   # Every read of a profile goes over the whole file, so large ones only slow the search down.
