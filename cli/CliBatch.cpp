@@ -232,6 +232,8 @@ void CliBatch::jobStarted(int job)
 {
     printLine(m_out, QStringLiteral("%1 Converting %2 -> %3")
                          .arg(taskLabel(job), m_engine->job(job).inputPath, m_engine->outputPath(job)));
+    if (m_terminal)
+        showProgress(true);
 }
 
 void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
@@ -318,7 +320,10 @@ void CliBatch::showProgress(bool force)
                              .arg(percent, 3)
                              .arg(SecondsToTimeText(m_elapsed), SecondsToTimeText(m_remaining));
     if (m_terminal) {
-        // One line, redrawn in place; task lines clear it first.
+        // One line, redrawn in place when it changes; task lines clear it first.
+        if (m_progressShown && text == m_progressText && !force)
+            return;
+        m_progressText = text;
         std::fputs(("\r\033[K" + text).toUtf8().constData(), m_out);
         std::fflush(m_out);
         m_progressShown = true;

@@ -81,6 +81,7 @@ private:
     int m_remaining = 0;
     int m_shownPercent = -1;
     bool m_progressShown = false;
+    QString m_progressText;
     int m_failed = 0;
     int m_complete = 0;
     int m_signal = 0;
