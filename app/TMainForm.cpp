@@ -171,16 +171,11 @@ void TMainForm::FormCreate(const QStringList &arguments)
     labLink->setAccessibleName(labLink->text());
     labLink->adjustSize();
     // 7 to 9: extensions, mask and the open dialog's filter.
-    SupportedExtensions = {QStringLiteral(".avi"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mp4"),
-                           QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf"),
-                           QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".m4v"), QStringLiteral(".ts"),
-                           QStringLiteral(".mts"), QStringLiteral(".m2ts"), QStringLiteral(".flv"), QStringLiteral(".3gp"),
-                           QStringLiteral(".ogv")};
+    SupportedExtensions = SupportedInputExtensions();
+    FileMask = FileMaskOf(SupportedExtensions);
     QList<FileFilter> body;
-    for (const QString &ext : std::as_const(SupportedExtensions)) {
-        FileMask += QStringLiteral("*") + ext + QStringLiteral(";");
+    for (const QString &ext : std::as_const(SupportedExtensions))
         body.append({ext.mid(1).toUpper() + QStringLiteral(" Files (*") + ext + QStringLiteral(")"), QStringLiteral("*") + ext});
-    }
     OpenDialogFilter = {{QStringLiteral("All Support Files(") + FileMask + QStringLiteral(")"), FileMask}};
     OpenDialogFilter += body;
     OpenDialogFilter.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});

@@ -9,6 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+QStringList SupportedInputExtensions()
+{
+    return {QStringLiteral(".avi"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mp4"),
+            QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf"),
+            QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".m4v"), QStringLiteral(".ts"),
+            QStringLiteral(".mts"), QStringLiteral(".m2ts"), QStringLiteral(".flv"), QStringLiteral(".3gp"),
+            QStringLiteral(".ogv")};
+}
+
+QString FileMaskOf(const QStringList &extensions)
+{
+    QString mask;
+    for (const QString &ext : extensions)
+        mask += QStringLiteral("*") + ext + QStringLiteral(";");
+    return mask;
+}
+
 bool HasSupportedExtension(const QString &path, const QStringList &extensions)
 {
     const QString name = FileNameOfPath(path);

@@ -3,6 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+// The extensions of the input files the program takes (".avi", ".mp4", ...), lower case, in the
+// order the open dialog lists them.
+QStringList SupportedInputExtensions();
+
+// Each extension as "*" + extension + ";", joined in order.
+QString FileMaskOf(const QStringList &extensions);
+
 // Whether the extension of the path's file name (from its last dot, dot included), in lower
 // case, equals one of the entries.
 bool HasSupportedExtension(const QString &path, const QStringList &extensions);

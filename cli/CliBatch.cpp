@@ -1,0 +1,357 @@
+#include "cli/CliBatch.h"
+
+#include "cli/CliProfile.h"
+#include "convert/ConversionEngine.h"
+#include "convert/ConversionProgress.h"
+#include "convert/ConversionTaskOptions.h"
+#include "platform/TessivoError.h"
+#include "profiles/ProfileFile.h"
+#include "tasks/ProbeReport.h"
+#include "tasks/TaskInputNames.h"
+#include "tasks/TaskOptions.h"
+#include "tasks/TaskProbe.h"
+#include "tasks/TimeText.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+namespace {
+
+// The seconds a record's texts give, as reading a task-list row works them out.
+void DeriveSeconds(ltvItemData &r)
+{
+    r.LengthSec = TimeToSeconds(r.LengthText);
+    r.RangeStartSec = TimeToSeconds(r.RangeStart);
+    r.RangeEndSec = TimeToSeconds(r.RangeEnd);
+    r.ClipLengthSec = TimeToSeconds(r.ClipLength);
+    r.StartSec = TimeToSeconds(r.StartTime);
+    r.EndSec = TimeToSeconds(r.EndTime);
+}
+
+QString Quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+CliBatch::CliBatch(const StorageLocations &locations, std::FILE *out, std::FILE *err, bool terminal, QObject *parent)
+    : QObject(parent), m_locations(locations), m_out(out), m_err(err), m_terminal(terminal)
+{
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &CliBatch::tick);
+}
+
+// The engine and the probes are our children: what still runs is killed, temporary files go.
+CliBatch::~CliBatch() = default;
+
+std::optional<int> CliBatch::start(const CliOptions &options)
+{
+    try {
+        return prepare(options);
+    } catch (const TessivoError &error) {
+        printLine(m_err, QStringLiteral("tessivo-cli: ") + error.message());
+        return BadUsage;
+    }
+}
+
+std::optional<int> CliBatch::prepare(const CliOptions &options)
+{
+    m_options = options;
+    switch (options.action) {
+    case CliOptions::Action::Help:
+        std::fputs(CliOptions::usageText().toUtf8().constData(), m_out);
+        return AllComplete;
+    case CliOptions::Action::Version:
+        printLine(m_out, QStringLiteral("tessivo-cli ") + QStringLiteral(TESSIVO_VERSION));
+        return AllComplete;
+    case CliOptions::Action::ListProfiles:
+        for (const QString &name : ProfileNames(m_locations))
+            printLine(m_out, name);
+        return AllComplete;
+    case CliOptions::Action::Convert:
+        break;
+    }
+
+    if (!ProfileNames(m_locations).contains(options.profile)) {
+        printLine(m_err, QStringLiteral("tessivo-cli: unknown profile %1 (--list-profiles shows the names)")
+                             .arg(Quoted(options.profile)));
+        return BadUsage;
+    }
+    m_outputFolder = options.outputFolder.isEmpty() ? m_locations.DefaultOutputFolder : options.outputFolder;
+    if (!QFileInfo(m_outputFolder).isDir()) {
+        printLine(m_err, QStringLiteral("tessivo-cli: the output folder %1 does not exist").arg(Quoted(m_outputFolder)));
+        return BadUsage;
+    }
+
+    // Inputs as the window takes them from its command line: a list file first names them all.
+    const QStringList extensions = SupportedInputExtensions();
+    const QStringList entries = IsInputListFile(options.inputs.first()) ? ReadInputListFile(options.inputs.first())
+                                                                        : options.inputs;
+    const InputSelection selection = SelectInputFiles(entries, extensions, FileMaskOf(extensions));
+    for (const SkippedInput &skipped : selection.skipped) {
+        printLine(m_err, QStringLiteral("tessivo-cli: %1: %2")
+                             .arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")
+                                                                : QStringLiteral("not a supported video file")));
+    }
+    if (!selection.skipped.isEmpty())
+        return BadUsage;
+    // A path named twice is one task, as in the task list.
+    QSet<QString> seen;
+    for (const QString &file : selection.files) {
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            m_inputs << file;
+        }
+    }
+    if (m_inputs.isEmpty()) {
+        printLine(m_err, QStringLiteral("tessivo-cli: no video files to convert"));
+        return BadUsage;
+    }
+    if (!options.start.isEmpty() && TimeToSeconds(options.start) < 0)
+        printLine(m_err, QStringLiteral("tessivo-cli: --start %1 is not a time; converting from the beginning")
+                             .arg(Quoted(options.start)));
+    if (!options.end.isEmpty() && TimeToSeconds(options.end) < 0)
+        printLine(m_err, QStringLiteral("tessivo-cli: --end %1 is not a time; converting to the end")
+                             .arg(Quoted(options.end)));
+
+    m_transcoder = m_locations.ProgramFolder + QStringLiteral("wmaspi.dll");
+    const QFileInfo transcoder(m_transcoder);
+    if (!transcoder.isFile() || !transcoder.isExecutable()) {
+        printLine(m_err, QStringLiteral("tessivo-cli: the transcoder %1 is missing or cannot be run "
+                                        "(install ffmpeg and link it there)")
+                             .arg(Quoted(m_transcoder)));
+        return SomeFailed;
+    }
+
+    try {
+        const CliProfile profile = CliProfile::Load(m_locations, options.profile);
+        m_outputExtension = profile.outputExtension;
+        m_profileArguments = profile.arguments;
+    } catch (const TessivoError &error) {
+        printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be used: %2")
+                             .arg(Quoted(options.profile), error.message()));
+        return BadUsage;
+    }
+
+    m_records.resize(m_inputs.size());
+    m_probed.fill(false, m_inputs.size());
+    startProbes();
+    return std::nullopt;
+}
+
+void CliBatch::startProbes()
+{
+    // As many probes at once as the machine has cores, as the task list does.
+    const int limit = std::max(1, QThread::idealThreadCount());
+    while (m_probesRunning < limit && m_nextProbe < m_inputs.size() && m_signal == 0) {
+        const int index = m_nextProbe++;
+        auto *probe = new TaskProbe(TaskProbe::DefaultTimeLimitMs, this);
+        connect(probe, &TaskProbe::done, this, [this, probe, index](const QString &report) {
+            m_probes.removeOne(probe);
+            probe->deleteLater();
+            --m_probesRunning;
+            probeDone(index, report);
+        });
+        if (probe->start(m_transcoder, m_inputs.at(index))) {
+            m_probes << probe;
+            ++m_probesRunning;
+        } else {
+            delete probe;
+            probeDone(index, QString());
+        }
+    }
+}
+
+void CliBatch::probeDone(int index, const QString &report)
+{
+    const ProbeResult result = report.isEmpty() ? ProbeResult() : ParseProbeReport(report, m_inputs.at(index));
+    ltvItemData record = NewTaskRecord(m_inputs.at(index), result, m_outputExtension);
+    DeriveSeconds(record);
+    // The times given apply to every input as if typed into its Output group.
+    if (!m_options.start.isEmpty() || !m_options.end.isEmpty()) {
+        StoreTaskOptions(record, {record.OutName + m_outputExtension,
+                                  m_options.start.isEmpty() ? record.StartTime : m_options.start,
+                                  m_options.end.isEmpty() ? record.EndTime : m_options.end});
+        DeriveSeconds(record);
+    }
+    m_records[index] = record;
+    m_probed[index] = true;
+    if (m_signal != 0) {
+        if (m_probesRunning == 0)
+            finish(128 + m_signal);
+        return;
+    }
+    if (!m_probed.contains(false)) {
+        startConversion();
+        return;
+    }
+    startProbes();
+}
+
+void CliBatch::startConversion()
+{
+    QList<ConversionJob> jobs;
+    m_totalSeconds = 0;
+    for (const ltvItemData &record : std::as_const(m_records)) {
+        m_totalSeconds += record.ClipLengthSec;
+        ConversionJob job;
+        job.inputPath = record.InputPath;
+        job.outputName = record.OutName;
+        job.outputExtension = m_outputExtension;
+        job.start = TaskStartOption(record);
+        job.lengthLimit = TaskLengthOption(record);
+        job.length = record.ClipLengthSec;
+        job.profileArguments = m_profileArguments;
+        jobs << job;
+    }
+    ConversionOptions options;
+    options.transcoderPath = m_transcoder;
+    options.outputFolder = m_outputFolder;
+    options.rename = m_options.rename;
+    options.simultaneous = m_options.jobs;
+
+    m_engine = new ConversionEngine(this);
+    connect(m_engine, &ConversionEngine::jobStarted, this, &CliBatch::jobStarted);
+    connect(m_engine, &ConversionEngine::jobProgress, this, [this] { showProgress(false); });
+    connect(m_engine, &ConversionEngine::jobFinished, this, &CliBatch::jobFinished);
+    connect(m_engine, &ConversionEngine::runFinished, this, &CliBatch::runFinished);
+    m_elapsed = 0;
+    m_remaining = 0;
+    m_clock.start();
+    m_engine->start(jobs, options);
+}
+
+QString CliBatch::taskLabel(int job) const
+{
+    return QStringLiteral("[%1/%2]").arg(job + 1).arg(m_records.size());
+}
+
+void CliBatch::jobStarted(int job)
+{
+    printLine(m_out, QStringLiteral("%1 Converting %2 -> %3")
+                         .arg(taskLabel(job), m_engine->job(job).inputPath, m_engine->outputPath(job)));
+    if (m_terminal)
+        showProgress(true);
+}
+
+void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
+{
+    switch (outcome) {
+    case JobOutcome::Complete:
+        ++m_complete;
+        printLine(m_out, QStringLiteral("%1 Complete %2").arg(taskLabel(job), m_engine->outputPath(job)));
+        break;
+    case JobOutcome::Failed:
+        ++m_failed;
+        printLine(m_out, QStringLiteral("%1 Failed %2: %3").arg(taskLabel(job), m_engine->job(job).inputPath, reason));
+        break;
+    case JobOutcome::Stopped:
+        printLine(m_out, QStringLiteral("%1 Stop %2").arg(taskLabel(job), m_engine->job(job).inputPath));
+        break;
+    }
+}
+
+void CliBatch::runFinished(RunEnd end)
+{
+    m_clock.stop();
+    switch (end) {
+    case RunEnd::Finished:
+        showProgress(true);
+        if (m_progressShown && m_terminal)
+            std::fputs("\n", m_out);
+        m_progressShown = false;
+        printLine(m_out, QStringLiteral("%1 of %2 files converted into %3")
+                             .arg(m_complete)
+                             .arg(m_records.size())
+                             .arg(m_outputFolder));
+        finish(m_failed == 0 ? AllComplete : SomeFailed);
+        return;
+    case RunEnd::Stopped:
+        printLine(m_err, QStringLiteral("tessivo-cli: stopped"));
+        finish(m_signal != 0 ? 128 + m_signal : SomeFailed);
+        return;
+    case RunEnd::PipeFailed:
+    case RunEnd::ProcessFailed:
+        printLine(m_err, QStringLiteral("tessivo-cli: the transcoder could not be started"));
+        finish(m_signal != 0 ? 128 + m_signal : SomeFailed);
+        return;
+    }
+}
+
+void CliBatch::interrupt(int signalNumber)
+{
+    if (m_finished || m_signal != 0)
+        return;
+    m_signal = signalNumber;
+    if (m_engine) {
+        // The engine kills the transcoders, removes their files and ends with runFinished().
+        if (m_engine->isRunning())
+            m_engine->stop();
+        else
+            finish(128 + m_signal);
+        return;
+    }
+    // Still probing: no transcoder writes anything yet.
+    if (m_probesRunning == 0) {
+        finish(128 + m_signal);
+        return;
+    }
+    for (TaskProbe *probe : QList<TaskProbe *>(m_probes))
+        probe->StopTranscoder();
+}
+
+void CliBatch::tick()
+{
+    ++m_elapsed;
+    const int total = m_totalSeconds != 0 && m_engine ? ProgressPercent(m_engine->doneSeconds(), m_totalSeconds) : 0;
+    if (total != 0)
+        m_remaining = static_cast<int>(RoundHalfEven(m_elapsed / (total / 100.0) - m_elapsed));
+    showProgress(false);
+}
+
+void CliBatch::showProgress(bool force)
+{
+    if (!m_engine)
+        return;
+    const int percent = m_totalSeconds != 0 ? ProgressPercent(m_engine->doneSeconds(), m_totalSeconds) : 0;
+    const QString text = QStringLiteral("%1% elapsed %2 remaining %3")
+                             .arg(percent, 3)
+                             .arg(SecondsToTimeText(m_elapsed), SecondsToTimeText(m_remaining));
+    if (m_terminal) {
+        // One line, redrawn in place when it changes; task lines clear it first.
+        if (m_progressShown && text == m_progressText && !force)
+            return;
+        m_progressText = text;
+        std::fputs(("\r\033[K" + text).toUtf8().constData(), m_out);
+        std::fflush(m_out);
+        m_progressShown = true;
+        return;
+    }
+    // Not a terminal: a plain line each time the percentage moves.
+    if (percent == m_shownPercent && !force)
+        return;
+    m_shownPercent = percent;
+    printLine(m_out, QStringLiteral("Progress ") + text.trimmed());
+}
+
+void CliBatch::printLine(std::FILE *stream, const QString &text)
+{
+    if (m_progressShown && m_terminal) {
+        std::fputs("\r\033[K", m_out);
+        std::fflush(m_out);
+        m_progressShown = false;
+    }
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+void CliBatch::finish(int exitStatus)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_clock.stop();
+    Q_EMIT finished(exitStatus);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "convert/ConversionJob.h"
+#include "storage/StorageLocations.h"
+#include "tasks/ltvItemData.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+class ConversionEngine;
+class TaskProbe;
+
+// One run of the command-line tool: checks what was asked for, probes the inputs as the window
+// adds them, converts them with the batch engine and tells on the given streams how it goes.
+// Everything runs from the event loop.
+class CliBatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Exit statuses.
+    static constexpr int AllComplete = 0;
+    static constexpr int SomeFailed = 1;
+    static constexpr int BadUsage = 2;
+
+    CliBatch(const StorageLocations &locations, std::FILE *out, std::FILE *err, bool terminal,
+             QObject *parent = nullptr);
+    ~CliBatch() override;
+
+    // The exit status when the work is done at once (help, listing, bad usage); otherwise the
+    // run goes on and finished() tells its status.
+    std::optional<int> start(const CliOptions &options);
+    // A termination signal: transcoders and probes are killed, temporary files removed; the run
+    // then finishes with 128 + the signal's number.
+    void interrupt(int signalNumber);
+
+Q_SIGNALS:
+    void finished(int exitStatus);
+
+private:
+    std::optional<int> prepare(const CliOptions &options);
+    void startProbes();
+    void probeDone(int index, const QString &report);
+    void startConversion();
+    void jobStarted(int job);
+    void jobFinished(int job, JobOutcome outcome, const QString &reason);
+    void runFinished(RunEnd end);
+    void tick();
+    void showProgress(bool force);
+    void printLine(std::FILE *stream, const QString &text);
+    void finish(int exitStatus);
+    QString taskLabel(int job) const;
+
+    StorageLocations m_locations;
+    std::FILE *m_out;
+    std::FILE *m_err;
+    bool m_terminal;
+
+    CliOptions m_options;
+    QString m_transcoder;
+    QString m_outputFolder;
+    QString m_outputExtension;
+    QString m_profileArguments;
+    QStringList m_inputs;
+    QList<ltvItemData> m_records;
+    QList<bool> m_probed;
+    QList<TaskProbe *> m_probes;
+    int m_nextProbe = 0;
+    int m_probesRunning = 0;
+
+    ConversionEngine *m_engine = nullptr;
+    QTimer m_clock;
+    double m_totalSeconds = 0;
+    int m_elapsed = 0;
+    int m_remaining = 0;
+    int m_shownPercent = -1;
+    bool m_progressShown = false;
+    QString m_progressText;
+    int m_failed = 0;
+    int m_complete = 0;
+    int m_signal = 0;
+    bool m_finished = false;
+};

@@ -1,0 +1,120 @@
+#include "cli/CliOptions.h"
+
+namespace {
+
+// Options that take a value.
+const QStringList ValueOptions = {QStringLiteral("--profile"), QStringLiteral("--output"), QStringLiteral("--jobs"),
+                                  QStringLiteral("--start"), QStringLiteral("--end")};
+
+} // namespace
+
+QString CliOptions::parse(const QStringList &arguments)
+{
+    bool sawRename = false;
+    bool sawOverwrite = false;
+    bool sawProfile = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            inputs << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = argument;
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (argument.startsWith(QLatin1String("--")) && equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            hasValue = true;
+        }
+        if (ValueOptions.contains(name)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return QStringLiteral("%1 needs a value").arg(name);
+                value = arguments.at(++i);
+            }
+            if (name == QLatin1String("--profile")) {
+                profile = value;
+                sawProfile = true;
+            } else if (name == QLatin1String("--output")) {
+                if (value.isEmpty())
+                    return QStringLiteral("--output needs a folder");
+                outputFolder = value;
+            } else if (name == QLatin1String("--jobs")) {
+                bool ok = false;
+                jobs = value.toInt(&ok);
+                if (!ok || jobs < 1 || jobs > MaxJobs)
+                    return QStringLiteral("--jobs takes a whole number from 1 to %1, not \"%2\"").arg(MaxJobs).arg(value);
+            } else if (name == QLatin1String("--start")) {
+                start = value;
+            } else {
+                end = value;
+            }
+            continue;
+        }
+        if (hasValue)
+            return QStringLiteral("%1 takes no value").arg(name);
+        if (name == QLatin1String("--rename")) {
+            rename = true;
+            sawRename = true;
+        } else if (name == QLatin1String("--overwrite")) {
+            rename = false;
+            sawOverwrite = true;
+        } else if (name == QLatin1String("--list-profiles")) {
+            action = Action::ListProfiles;
+        } else if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            action = Action::Help;
+        } else if (name == QLatin1String("--version")) {
+            action = Action::Version;
+        } else {
+            return QStringLiteral("unknown option %1").arg(name);
+        }
+    }
+    // Help and version answer whatever else was given; a listing needs nothing more either.
+    if (action == Action::Help || action == Action::Version)
+        return {};
+    if (sawRename && sawOverwrite)
+        return QStringLiteral("--rename and --overwrite exclude each other");
+    if (action == Action::ListProfiles)
+        return {};
+    if (!sawProfile || profile.isEmpty())
+        return QStringLiteral("no profile given (--profile NAME; --list-profiles shows the names)");
+    if (inputs.isEmpty())
+        return QStringLiteral("no input files given");
+    return {};
+}
+
+QString CliOptions::usageText()
+{
+    return QStringLiteral(
+        "Usage: tessivo-cli --profile NAME [--output DIR] [--jobs N] [--rename|--overwrite]\n"
+        "                   [--start T] [--end T] FILE...\n"
+        "       tessivo-cli --list-profiles | --help | --version\n"
+        "\n"
+        "Converts video files with a Tessivo profile, without a window.\n"
+        "\n"
+        "  --profile NAME   the profile, named as the window lists it (--list-profiles)\n"
+        "  --output DIR     the folder for the converted files (default: the window's\n"
+        "                   default output folder); it must exist\n"
+        "  --jobs N         files converted at the same time (default 1)\n"
+        "  --overwrite      replace an existing output file (the default)\n"
+        "  --rename         keep an existing output file; the new one gets \"_\" and the\n"
+        "                   file's position in the list appended to its name\n"
+        "  --start T        convert every file from this time (HH:MM:SS or HH:MM:SS.f)\n"
+        "  --end T          convert every file up to this time; a time that does not fit a\n"
+        "                   file is not applied to it\n"
+        "  --list-profiles  print the profile names\n"
+        "  --help, --version\n"
+        "\n"
+        "FILE may be a video file, a folder (its video files are taken) or, as the first\n"
+        "argument, a .tmp text file that names the inputs one a line.\n"
+        "\n"
+        "Exit status: 0 every file converted, 1 a file failed, 2 bad usage,\n"
+        "130 stopped by Ctrl+C.\n");
+}

@@ -1,0 +1,68 @@
+#include "cli/CliProfile.h"
+
+#include "platform/TessivoError.h"
+#include "profiles/ProfileArguments.h"
+#include "profiles/ProfileFile.h"
+#include "storage/StorageLocations.h"
+#include "storage/TNewInifile.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+
+namespace {
+
+struct ShownRows
+{
+    QString extension;
+    QHash<QString, QString> values; // group number + "\n" + name in lower case -> shown text
+};
+
+QString RowKey(ProfileGroup group, const QString &name)
+{
+    return QString::number(static_cast<int>(group)) + QLatin1Char('\n') + name.toLower();
+}
+
+// What the detail panel shows right after the profile was picked: each pick list at its stored
+// choice, each free text as stored. The first row of a name in a group is the one found.
+ShownRows ReadShownRows(const QString &path)
+{
+    auto ini = std::make_unique<TNewInifile>(path);
+    ShownRows rows;
+    rows.extension = QStringLiteral(".") + ProfileType(*ini);
+    const int count = ProfileParameterCount(*ini);
+    ProfileGroup previous = ProfileGroup::Advanced;
+    for (int i = 0; i < count; ++i) {
+        const ProfileParameter p = ReadProfileParameter(*ini, i, previous);
+        previous = p.group;
+        QString shown = p.caption;
+        if (p.isList) {
+            const QStringList items = SplitItemList(p.caption);
+            if (p.index < 0 || p.index >= items.size())
+                throw EListError(p.index);
+            shown = items.at(p.index);
+        }
+        const QString key = RowKey(p.group, p.name);
+        if (!rows.values.contains(key))
+            rows.values.insert(key, shown);
+    }
+    ReleaseProfile(ini.release());
+    return rows;
+}
+
+} // namespace
+
+CliProfile CliProfile::Load(const StorageLocations &locations, const QString &name)
+{
+    CliProfile profile;
+    profile.path = ProfilePath(locations, name);
+    if (!QFileInfo(profile.path).isFile())
+        throw EFOpenError(profile.path, QStringLiteral("No such file"));
+    const ShownRows rows = ReadShownRows(profile.path);
+    profile.outputExtension = rows.extension;
+    profile.arguments = BuildProfileArguments(profile.path, [&rows](ProfileGroup group, const QString &row) {
+        return rows.values.value(RowKey(group, row));
+    });
+    return profile;
+}

@@ -1,0 +1,39 @@
+#include "cli/CliBatch.h"
+#include "cli/CliOptions.h"
+#include "platform/FileNames.h"
+#include "platform/TerminationSignals.h"
+#include "storage/StorageLocations.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    CliOptions options;
+    const QString usageError = options.parse(arguments);
+    if (!usageError.isEmpty()) {
+        std::fprintf(stderr, "tessivo-cli: %s\nTry 'tessivo-cli --help' for more information.\n",
+                     usageError.toUtf8().constData());
+        return CliBatch::BadUsage;
+    }
+
+    // The same folders as the window: the user's own profiles and video folder when the program
+    // folder cannot be written.
+    const StorageLocations locations = StorageLocations::For(ProgramFolderOf(QCoreApplication::applicationFilePath()));
+    CliBatch batch(locations, stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
+    QObject::connect(&batch, &CliBatch::finished, &app, [](int status) { QCoreApplication::exit(status); },
+                     Qt::QueuedConnection);
+    // Ctrl+C, SIGTERM and SIGHUP stop the transcoders and remove their files before the exit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &batch, &CliBatch::interrupt);
+
+    if (const std::optional<int> status = batch.start(options))
+        return *status;
+    return QCoreApplication::exec();
+}

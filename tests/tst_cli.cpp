@@ -1,0 +1,384 @@
+// The command-line tool: its option parser, the profile it takes, and the built program run
+// without a display against the real ffmpeg.
+#include "cli/CliOptions.h"
+#include "cli/CliProfile.h"
+#include "storage/StorageLocations.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString Mp4Profile = QStringLiteral("MP4 - H.264 + AAC");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Seconds of a media file as ffprobe reads them; -1 when it is not one.
+double MediaSeconds(const QString &path)
+{
+    QProcess probe;
+    probe.start(FfprobePath(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+// Processes whose command line names the text (the transcoders a run started for a folder).
+QList<qint64> ProcessesNaming(const QString &text)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok && QString::fromUtf8(ReadAll(QStringLiteral("/proc/%1/cmdline").arg(pid))).contains(text))
+            found << pid;
+    }
+    return found;
+}
+
+// The built tool, copied into a program folder of its own with the real ffmpeg and the shipped
+// profiles; it runs with no display and no Qt platform set.
+class CliProgram
+{
+public:
+    CliProgram()
+    {
+        folder.copyShippedProfiles();
+        path = folder.file(QStringLiteral("tessivo-cli"));
+        QFile::copy(qEnvironmentVariable("TESSIVO_CLI"), path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.setStandardInputFile(QProcess::nullDevice());
+    }
+
+    void start(const QStringList &arguments, const QString &workingDirectory)
+    {
+        process.setWorkingDirectory(workingDirectory);
+        process.start(path, arguments);
+    }
+    bool waitForEnd() { return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit; }
+
+    ProgramFolder folder;
+    QString path;
+    QProcess process;
+};
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_clips;
+    QString clip(const QString &name) const { return m_clips.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo(qEnvironmentVariable("TESSIVO_CLI")).isExecutable());
+        QVERIFY(MakeClip(clip(QStringLiteral("a.mp4")), 3));
+        QVERIFY(MakeClip(clip(QStringLiteral("b.avi")), 2, QStringLiteral("320x240"), {QStringLiteral("-c:v"), QStringLiteral("mpeg4")}));
+        QVERIFY(MakeClip(clip(QStringLiteral("c.mov")), 2));
+        QVERIFY(MakeClip(clip(QStringLiteral("long.mp4")), 60, QStringLiteral("640x480")));
+        QVERIFY(QFile::copy(clip(QStringLiteral("long.mp4")), clip(QStringLiteral("long2.mp4"))));
+        QFile bad(clip(QStringLiteral("bad.mp4")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("this is no video\n");
+        bad.close();
+        QDir(m_clips.path()).mkpath(QStringLiteral("folder/sub"));
+        QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), clip(QStringLiteral("folder/one.MP4"))));
+        QVERIFY(QFile::copy(clip(QStringLiteral("b.avi")), clip(QStringLiteral("folder/two.avi"))));
+        QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), clip(QStringLiteral("folder/sub/three.mp4"))));
+        QFile notes(clip(QStringLiteral("folder/notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        QFile list(clip(QStringLiteral("inputs.tmp")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write((clip(QStringLiteral("c.mov")) + QStringLiteral("\r\n") + clip(QStringLiteral("a.mp4")) + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // a part of the message; empty: accepted
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("inputs");
+
+        const int convert = int(CliOptions::Action::Convert);
+        QTest::newRow("all options") << QStringList{"--profile", "P", "--output", "/o", "--jobs", "3", "--rename",
+                                                    "--start", "00:00:05", "--end", "00:01:00", "a.mp4", "b.avi"}
+                                     << "" << convert << "P" << 3 << true << "00:00:05" << QStringList{"a.mp4", "b.avi"};
+        QTest::newRow("= form, inputs between options")
+            << QStringList{"a.mp4", "--profile=MP4 - H.264 + AAC", "--jobs=2", "b.avi"} << "" << convert
+            << "MP4 - H.264 + AAC" << 2 << false << "" << QStringList{"a.mp4", "b.avi"};
+        QTest::newRow("-- ends the options") << QStringList{"--profile", "P", "--", "--rename", "-x.mp4"} << ""
+                                             << convert << "P" << 1 << false << "" << QStringList{"--rename", "-x.mp4"};
+        QTest::newRow("overwrite is the default") << QStringList{"--overwrite", "--profile", "P", "a.mp4"} << ""
+                                                  << convert << "P" << 1 << false << "" << QStringList{"a.mp4"};
+        QTest::newRow("list profiles") << QStringList{"--list-profiles"} << "" << int(CliOptions::Action::ListProfiles)
+                                       << "" << 1 << false << "" << QStringList{};
+        QTest::newRow("help wins over missing parts") << QStringList{"--jobs", "2", "--help"} << ""
+                                                      << int(CliOptions::Action::Help) << "" << 2 << false << ""
+                                                      << QStringList{};
+        QTest::newRow("version") << QStringList{"--version"} << "" << int(CliOptions::Action::Version) << "" << 1
+                                 << false << "" << QStringList{};
+        QTest::newRow("no profile") << QStringList{"a.mp4"} << "no profile" << convert << "" << 1 << false << ""
+                                    << QStringList{"a.mp4"};
+        QTest::newRow("empty profile") << QStringList{"--profile=", "a.mp4"} << "no profile" << convert << "" << 1
+                                       << false << "" << QStringList{"a.mp4"};
+        QTest::newRow("no inputs") << QStringList{"--profile", "P"} << "no input" << convert << "P" << 1 << false << ""
+                                   << QStringList{};
+        QTest::newRow("value missing at the end") << QStringList{"a.mp4", "--profile"} << "--profile needs a value"
+                                                  << convert << "" << 1 << false << "" << QStringList{"a.mp4"};
+        QTest::newRow("jobs zero") << QStringList{"--profile", "P", "--jobs", "0", "a.mp4"} << "--jobs" << convert
+                                   << "P" << 0 << false << "" << QStringList{};
+        QTest::newRow("jobs not a number") << QStringList{"--profile", "P", "--jobs", "two", "a.mp4"} << "--jobs"
+                                           << convert << "P" << 0 << false << "" << QStringList{};
+        QTest::newRow("rename and overwrite") << QStringList{"--profile", "P", "--rename", "--overwrite", "a.mp4"}
+                                              << "exclude each other" << convert << "P" << 1 << false << ""
+                                              << QStringList{"a.mp4"};
+        QTest::newRow("unknown option") << QStringList{"--profile", "P", "--fast", "a.mp4"} << "unknown option --fast"
+                                        << convert << "P" << 1 << false << "" << QStringList{};
+        QTest::newRow("flag with a value") << QStringList{"--profile", "P", "--rename=1", "a.mp4"}
+                                           << "--rename takes no value" << convert << "P" << 1 << false << ""
+                                           << QStringList{};
+    }
+
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        CliOptions options;
+        const QString message = options.parse(arguments);
+        if (!error.isEmpty()) {
+            QVERIFY2(message.contains(error), qPrintable(message));
+            return;
+        }
+        QCOMPARE(message, QString());
+        QTEST(int(options.action), "action");
+        QTEST(options.profile, "profile");
+        QTEST(options.jobs, "jobs");
+        QTEST(options.rename, "rename");
+        QTEST(options.start, "start");
+        QTEST(options.inputs, "inputs");
+    }
+
+    // The switches are those the window's run builds from a profile just shown, with the panel
+    // untouched: each pick list at its stored choice, free texts as stored; the user's own profile
+    // of the same name is the one taken.
+    void profileAsTheWindowShowsIt()
+    {
+        ProgramFolder folder(ProgramFolder::Transcoder::None);
+        QTemporaryDir config;
+        const QByteArray shipped = "[Main]\r\nType=mkv\r\nPara=1\r\n0=Only\r\n[Only]\r\nSort=1\r\ncmd=-x\r\n"
+                                   "Caption=A,B,\r\nValue=1,2,\r\nIndex=0\r\n";
+        folder.write(QStringLiteral("Profiles/Mine.apf"), shipped);
+        folder.write(QStringLiteral("Profiles/Other.apf"), shipped);
+        const QByteArray own = "[Main]\r\nType=webm\r\nPara=5\r\n0=Bitrate\r\n1=Title\r\n2=Fixed\r\n3=Alone\r\n4=Empty\r\n"
+                               "[Bitrate]\r\nSort=1\r\nList=1\r\ncmd=-b:v\r\nCaption=Low,Mid,High,\r\nValue=1M,2M,3M,\r\nIndex=1\r\n"
+                               "[Title]\r\nSort=3\r\nList=0\r\ncmd=-metadata\r\nCaption=title=Two words\r\n"
+                               "[Fixed]\r\nSort=2\r\nList=0\r\nReadOnly=1\r\ncmd=-ac\r\nCaption=Stereo\r\nValue=2\r\n"
+                               "[Alone]\r\nSort=3\r\ncmd=-an\r\nCaption=Yes,\r\nValue=\\,\r\n"
+                               "[Empty]\r\nSort=3\r\ncmd=-q\r\nCaption=Auto,\r\nValue=,\r\n";
+        QDir(config.path()).mkpath(QStringLiteral("Profiles"));
+        QFile ownFile(config.filePath(QStringLiteral("Profiles/Mine.apf")));
+        QVERIFY(ownFile.open(QIODevice::WriteOnly));
+        ownFile.write(own);
+        ownFile.close();
+        const StorageLocations user = StorageLocations::ForUser(folder.path(), config.path() + QStringLiteral("/"), config.path());
+
+        const CliProfile mine = CliProfile::Load(user, QStringLiteral("Mine"));
+        QCOMPARE(mine.outputExtension, QStringLiteral(".webm"));
+        QCOMPARE(mine.arguments, QStringLiteral(" -b:v 2M -metadata title=Two words -ac 2 -an "));
+        const CliProfile other = CliProfile::Load(user, QStringLiteral("Other"));
+        QCOMPARE(other.outputExtension, QStringLiteral(".mkv"));
+        QCOMPARE(other.arguments, QStringLiteral(" -x 1"));
+
+        // A stored choice outside its list cannot be shown, so nothing is built.
+        folder.write(QStringLiteral("Profiles/Broken.apf"), "[Main]\r\nPara=1\r\n0=P\r\n[P]\r\nSort=1\r\ncmd=-x\r\nCaption=A,\r\nValue=1,\r\nIndex=4\r\n");
+        QVERIFY_THROWS_EXCEPTION(std::exception, CliProfile::Load(user, QStringLiteral("Broken")));
+    }
+
+    void run_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // "OUT" is the output folder, "CLIPS/" the clips' folder
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QStringList>("outputs");  // name=seconds (approximately) the output must hold
+        QTest::addColumn<QStringList>("absent");   // names that must not be in the output folder
+        QTest::addColumn<QString>("stdoutHas"); // a pattern
+        QTest::addColumn<QString>("stderrHas");
+
+        const QStringList profile{"--profile", Mp4Profile, "--output", "OUT"};
+        QTest::newRow("good batch") << profile + QStringList{"CLIPS/a.mp4", "CLIPS/b.avi"} << 0
+                                    << QStringList{"a.mp4=3", "b.mp4=2"} << QStringList{}
+                                    << "\\[2/2\\] Complete" << "";
+        QTest::newRow("a failing input among good ones")
+            << profile + QStringList{"CLIPS/a.mp4", "CLIPS/bad.mp4", "CLIPS/b.avi"} << 1
+            << QStringList{"a.mp4=3", "b.mp4=2"} << QStringList{"bad.mp4"}
+            << "\\[1/3\\] Complete.*\\[2/3\\] Failed CLIPS/bad.mp4: .*Invalid data.*\\[3/3\\] Complete" << "";
+        QTest::newRow("two at once") << profile + QStringList{"--jobs", "2", "CLIPS/a.mp4", "CLIPS/b.avi", "CLIPS/c.mov"}
+                                     << 0 << QStringList{"a.mp4=3", "b.mp4=2", "c.mp4=2"} << QStringList{}
+                                     << "\\[2/3\\] Converting.*\\[1/3\\] Complete" << "";
+        QTest::newRow("a folder: its video files, not its sub-folders")
+            << profile + QStringList{"CLIPS/folder"} << 0 << QStringList{"one.mp4=3", "two.mp4=2"}
+            << QStringList{"three.mp4", "notes.mp4"} << "\\[2/2\\] Complete" << "";
+        QTest::newRow("a list file names the inputs; the other arguments are not read")
+            << profile + QStringList{"CLIPS/inputs.tmp", "CLIPS/b.avi"} << 0 << QStringList{"c.mp4=2", "a.mp4=3"}
+            << QStringList{"b.mp4"} << "\\[1/2\\] Converting CLIPS/c.mov" << "";
+        QTest::newRow("start and end for every input")
+            << profile + QStringList{"--start", "00:00:01", "--end", "00:00:02.4", "CLIPS/a.mp4", "CLIPS/c.mov"} << 0
+            << QStringList{"a.mp4=1", "c.mp4=1"} << QStringList{} << "" << "";
+        QTest::newRow("a start beyond one input is not applied to it")
+            << profile + QStringList{"--start", "00:00:02.2", "CLIPS/a.mp4", "CLIPS/b.avi"} << 0
+            << QStringList{"a.mp4=0.8", "b.mp4=2"} << QStringList{} << "" << "";
+        QTest::newRow("a time that is no time falls back")
+            << profile + QStringList{"--start", "abc", "CLIPS/b.avi"} << 0 << QStringList{"b.mp4=2"} << QStringList{}
+            << "" << "--start \"abc\" is not a time";
+        QTest::newRow("unknown profile") << QStringList{"--profile", "MP4 H.264 + AAC", "--output", "OUT", "CLIPS/a.mp4"}
+                                         << 2 << QStringList{} << QStringList{"a.mp4"} << ""
+                                         << "unknown profile \"MP4 H.264 + AAC\"";
+        QTest::newRow("missing file") << profile + QStringList{"CLIPS/a.mp4", "CLIPS/gone.mp4"} << 2 << QStringList{}
+                                      << QStringList{"a.mp4"} << "" << "CLIPS/gone.mp4: no such file";
+        QTest::newRow("unsupported file") << profile + QStringList{"CLIPS/folder/notes.txt"} << 2 << QStringList{}
+                                          << QStringList{} << "" << "not a supported video file";
+        QTest::newRow("output folder missing")
+            << QStringList{"--profile", Mp4Profile, "--output", "OUT/nowhere", "CLIPS/a.mp4"} << 2 << QStringList{}
+            << QStringList{} << "" << "OUT/nowhere\" does not exist";
+        QTest::newRow("bad usage") << QStringList{"--profile", Mp4Profile, "--jobs"} << 2 << QStringList{}
+                                   << QStringList{} << "" << "--jobs needs a value";
+        QTest::newRow("list profiles") << QStringList{"--list-profiles"} << 0 << QStringList{} << QStringList{}
+                                       << "\nMP4 - H\\.264 \\+ AAC\nMP4 - H\\.265 \\+ AAC\n" << "";
+    }
+
+    void run()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, outputs);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        QTemporaryDir out;
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("OUT"), out.path()).replace(QStringLiteral("CLIPS/"), m_clips.path() + QStringLiteral("/"));
+        };
+        for (QString &argument : arguments)
+            argument = place(argument);
+
+        CliProgram cli;
+        cli.start(arguments, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        const QString stdOut = QString::fromUtf8(cli.process.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(cli.process.readAllStandardError());
+        const QByteArray said = ("stdout:\n" + stdOut + "\nstderr:\n" + stdErr).toUtf8();
+        QFETCH(int, exitStatus);
+        QVERIFY2(cli.process.exitCode() == exitStatus, said.constData());
+        const QRegularExpression expected(place(stdoutHas), QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(stdOut).hasMatch(), said.constData());
+        QVERIFY2(stdErr.contains(place(stderrHas)), said.constData());
+        for (const QString &output : outputs) {
+            const QString path = out.filePath(output.section(QLatin1Char('='), 0, 0));
+            const double seconds = MediaSeconds(path);
+            QVERIFY2(qAbs(seconds - output.section(QLatin1Char('='), 1).toDouble()) < 0.3,
+                     qPrintable(QStringLiteral("%1 lasts %2 s\n").arg(path).arg(seconds) + QString::fromUtf8(said)));
+        }
+        for (const QString &name : absent)
+            QVERIFY2(!QFileInfo::exists(out.filePath(name)), qPrintable(name));
+        // Nothing but the outputs is left behind.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), outputs.size());
+    }
+
+    // An existing output is kept with --rename (the new one gets its position), replaced otherwise.
+    void renameOrOverwrite_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("converted");
+        QTest::addRow("--rename") << "--rename" << "a_2.mp4";
+        QTest::addRow("--overwrite") << "--overwrite" << "a.mp4";
+        QTest::addRow("default") << "" << "a.mp4";
+    }
+
+    void renameOrOverwrite()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, converted);
+        QTemporaryDir out;
+        QFile kept(out.filePath(QStringLiteral("a.mp4")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+        kept.close();
+        QStringList arguments{"--profile", Mp4Profile, "--output", out.path(), clip(QStringLiteral("b.avi")),
+                              clip(QStringLiteral("a.mp4"))};
+        if (!choice.isEmpty())
+            arguments << choice;
+        CliProgram cli;
+        cli.start(arguments, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        QCOMPARE(cli.process.exitCode(), 0);
+        QVERIFY(qAbs(MediaSeconds(out.filePath(converted)) - 3) < 0.3);
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.mp4"))) == "kept", converted != QStringLiteral("a.mp4"));
+    }
+
+    // Ctrl+C mid-run: the transcoder is killed, its temporary file removed, the tool ends with 130.
+    void interrupt_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::addRow("one at a time") << 1;
+        QTest::addRow("two at once") << 2;
+    }
+
+    void interrupt()
+    {
+        QFETCH(int, jobs);
+        QTemporaryDir out;
+        CliProgram cli;
+        cli.start({"--profile", Mp4Profile, "--output", out.path(), "--jobs", QString::number(jobs),
+                   clip(QStringLiteral("long.mp4")), clip(QStringLiteral("long2.mp4")), clip(QStringLiteral("a.mp4"))},
+                  m_clips.path());
+        QVERIFY(cli.process.waitForStarted());
+        // Under way once a transcoder writes its temporary file.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(out.path()).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden).isEmpty(), 60000);
+        QList<qint64> transcoders = ProcessesNaming(out.path());
+        transcoders.removeAll(cli.process.processId());
+        QCOMPARE(transcoders.size(), jobs);
+        ::kill(static_cast<pid_t>(cli.process.processId()), SIGINT);
+        QVERIFY(cli.waitForEnd());
+        const QString said = QString::fromUtf8(cli.process.readAllStandardOutput() + cli.process.readAllStandardError());
+        QVERIFY2(cli.process.exitCode() == 130, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("[1/3] Stop")), qPrintable(said));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(ProcessesNaming(out.path()), QList<qint64>());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    CliTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cli.moc"
