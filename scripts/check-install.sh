@@ -30,7 +30,7 @@ root=$work/root
 prefix=$root/usr
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 app_id=io.github.tessivo.Tessivo
-for f in bin/tessivo lib/tessivo/tessivo lib/tessivo/wmaspi.dll "lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" \
+for f in bin/tessivo bin/tessivo-cli lib/tessivo/tessivo lib/tessivo/tessivo-cli lib/tessivo/wmaspi.dll "lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" \
          share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/tessivo.svg share/icons/hicolor/48x48/apps/tessivo.png \
          share/icons/hicolor/256x256/apps/tessivo.png share/doc/tessivo/manual/index.html; do
@@ -111,6 +111,14 @@ ffmpeg -v error -i "$output" -f null - || fail "the output does not decode: $out
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
+
+# The installed command-line tool converts with no display, as the same ordinary user.
+mkdir -p "$work/cli-out" && chown "$user:$user" "$work/cli-out"
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" LANG=C.UTF-8 \
+    setpriv --reuid="$user" --regid="$user" --clear-groups \
+    "$prefix/bin/tessivo-cli" --profile "MP4 - H.264 + AAC" --output "$work/cli-out" "$work/clips/clip.mp4" \
+    >"$work/cli.log" 2>&1 || { cat "$work/cli.log" >&2; fail "the installed tessivo-cli failed"; }
+ffmpeg -v error -i "$work/cli-out/clip.mp4" -f null - || fail "tessivo-cli's output does not decode"
 listing > "$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the program changed its installed files"
-echo "check-install: installed layout, desktop entry, metainfo, .deb and a conversion from a read-only prefix: OK"
+echo "check-install: installed layout, desktop entry, metainfo, .deb, and conversions by the program and tessivo-cli from a read-only prefix: OK"
