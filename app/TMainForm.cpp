@@ -104,7 +104,8 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
     timerTime->setObjectName(QStringLiteral("timerTime"));
     timerTime->setInterval(1000);
 
-    connect(panSplitter, &TSplitterPanel::mouseMoved, this, Guarded(FServices.messages, this, &TMainForm::panSplitterMouseMove));
+    connect(panSplitter, &TSplitterPanel::mouseMoved, this,
+            Guarded(FServices.messages, this, &TMainForm::panSplitterMouseMove));
 
     SetupTaskList();
     FormCreate(arguments);
@@ -503,7 +504,8 @@ void TMainForm::SetUpConversion()
         EnableCommands();
         RunEnding();
     };
-    connect(ConversionRun, &TConversionRun::taskFinished, this, Guarded(FServices.messages, this, &TMainForm::RunTaskFinished));
+    connect(ConversionRun, &TConversionRun::taskFinished, this,
+            Guarded(FServices.messages, this, &TMainForm::RunTaskFinished));
     ConversionRun->CloseMainWindow = [this] { close(); };
     connect(tbtnStart, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStartClick));
     connect(tbtnStop, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStopClick));

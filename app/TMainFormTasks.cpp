@@ -58,28 +58,37 @@ void TMainForm::SetupTaskList()
     TaskAdding = new TaskAdder(ltvTask, this, this);
     ltvTaskEvents = new TaskListEvents(ltvTask);
     connect(ltvTaskEvents, &TaskListEvents::clicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskClick));
-    connect(ltvTaskEvents, &TaskListEvents::resized, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskResize));
+    connect(ltvTaskEvents, &TaskListEvents::resized, this,
+            Guarded(FServices.messages, this, &TMainForm::ltvTaskResize));
     connect(ltvTaskEvents, &TaskListEvents::deletePressed, this,
             Guarded(FServices.messages, this, [this] { ltvTaskKeyDown(Qt::Key_Delete); }));
     connect(ltvTaskEvents, &TaskListEvents::backspacePressed, this,
             Guarded(FServices.messages, this, [this] { ltvTaskKeyDown(Qt::Key_Backspace); }));
-    connect(ltvTask, &QAbstractItemView::doubleClicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
+    connect(ltvTask, &QAbstractItemView::doubleClicked, this,
+            Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
 
-    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this, Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
+    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this,
+                                 Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
     mniOpen->setObjectName(QStringLiteral("mniOpen"));
-    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this, Guarded(FServices.messages, this, &TMainForm::mniShowLogClick));
+    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this,
+                                    Guarded(FServices.messages, this, &TMainForm::mniShowLogClick));
     mniShowLog->setObjectName(QStringLiteral("mniShowLog"));
     ppmTask->addSeparator();
-    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this, Guarded(FServices.messages, this, &TMainForm::tbtnAddFileClick));
+    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this,
+                                     Guarded(FServices.messages, this, &TMainForm::tbtnAddFileClick));
     mniAddFiles->setObjectName(QStringLiteral("mniAddFiles"));
-    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this, Guarded(FServices.messages, this, &TMainForm::tbtnAddDirClick));
+    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this,
+                                   Guarded(FServices.messages, this, &TMainForm::tbtnAddDirClick));
     mniAddDir->setObjectName(QStringLiteral("mniAddDir"));
     ppmTask->addSeparator();
-    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this, Guarded(FServices.messages, this, &TMainForm::tbtnRemoveClick));
+    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this,
+                                   Guarded(FServices.messages, this, &TMainForm::tbtnRemoveClick));
     mniRemove->setObjectName(QStringLiteral("mniRemove"));
-    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this, Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
+    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this,
+                                  Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
     mniClear->setObjectName(QStringLiteral("mniClear"));
-    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this, Guarded(FServices.messages, this, &TMainForm::mniUndoClick));
+    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this,
+                                 Guarded(FServices.messages, this, &TMainForm::mniUndoClick));
     mniUndo->setObjectName(QStringLiteral("mniUndo"));
     // Ctrl+Z in the list; an edit box keeps its own.
     mniUndo->setShortcut(QKeySequence::Undo);
@@ -98,8 +107,10 @@ void TMainForm::SetupTaskList()
     connect(tbtnClear, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
 
     TValueListEditor *vleOutput = ProfilePanel->vleOutput;
-    connect(vleOutput, &TValueListEditor::Validate, this, Guarded(FServices.messages, this, &TMainForm::vleOutputValidate));
-    connect(vleOutput, &TValueListEditor::MouseDown, this, Guarded(FServices.messages, this, &TMainForm::vleOutputMouseDown));
+    connect(vleOutput, &TValueListEditor::Validate, this,
+            Guarded(FServices.messages, this, &TMainForm::vleOutputValidate));
+    connect(vleOutput, &TValueListEditor::MouseDown, this,
+            Guarded(FServices.messages, this, &TMainForm::vleOutputMouseDown));
     connect(vleOutput, &TValueListEditor::Click, this, Guarded(FServices.messages, this, &TMainForm::vleOutputClick));
 
     LogForm = new TLogForm(this);

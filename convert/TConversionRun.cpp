@@ -51,9 +51,12 @@ TConversionRun::TConversionRun(const TConversionView &view, Services &services, 
     // The engine goes on whatever the window's side of a step raised; the error box tells it.
     IMessages &messages = m_services.messages;
     QWidget *owner = m_view.owner;
-    connect(m_engine, &ConversionEngine::jobStarted, this, Guarded(messages, owner, [this](int row) { JobStarted(row); }));
-    connect(m_engine, &ConversionEngine::jobOutput, this, Guarded(messages, owner, [this](int row) { JobOutput(row); }));
-    connect(m_engine, &ConversionEngine::jobProgress, this, Guarded(messages, owner, [this](int row) { JobProgress(row); }));
+    connect(m_engine, &ConversionEngine::jobStarted, this,
+            Guarded(messages, owner, [this](int row) { JobStarted(row); }));
+    connect(m_engine, &ConversionEngine::jobOutput, this,
+            Guarded(messages, owner, [this](int row) { JobOutput(row); }));
+    connect(m_engine, &ConversionEngine::jobProgress, this,
+            Guarded(messages, owner, [this](int row) { JobProgress(row); }));
     connect(m_engine, &ConversionEngine::jobFinished, this,
             Guarded(messages, owner, [this](int row, JobOutcome outcome, const QString &reason) {
                 JobFinished(row, outcome, reason);

@@ -167,7 +167,8 @@ void TSettingForm::BuildProfilesPage()
     QWidget *page = TabSheet2;
     cmbProfile = Named(new QComboBox(page), QStringLiteral("cmbProfile"), QStringLiteral("Profile"));
     cmbProfile->setGeometry(8, 7, 283, 21);
-    connect(cmbProfile, &QComboBox::activated, this, Guarded(FServices.messages, this, &TSettingForm::cmbProfileChange));
+    connect(cmbProfile, &QComboBox::activated, this,
+            Guarded(FServices.messages, this, &TSettingForm::cmbProfileChange));
     btnSaveAs = MakeButton(page, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as..."), QRect(298, 4, 75, 25));
     connect(btnSaveAs, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnSaveAsClick));
 
