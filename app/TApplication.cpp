@@ -26,7 +26,8 @@ void ReportEscapedError(QObject *receiver, QEvent *event, const char *what)
 {
     const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
     qCritical("An error left the handler of %s event %d for %s \"%s\": %s", type ? type : "a user",
-              static_cast<int>(event->type()), receiver->metaObject()->className(), qPrintable(receiver->objectName()), what);
+              static_cast<int>(event->type()), receiver->metaObject()->className(),
+              qPrintable(receiver->objectName()), what);
 #ifndef NDEBUG
     std::abort();
 #endif

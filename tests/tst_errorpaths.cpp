@@ -56,9 +56,15 @@ struct Fixture
     }
 
     QString preferences() const { return folder.file(QStringLiteral("Preferences.ini")); }
-    bool readOnlyPreferences() const { return QFile::setPermissions(preferences(), QFile::ReadOwner | QFile::ReadGroup); }
+    bool readOnlyPreferences() const
+    {
+        return QFile::setPermissions(preferences(), QFile::ReadOwner | QFile::ReadGroup);
+    }
     TSettingForm *settings() const { return form->SettingForm; }
-    QString shownCodec() const { return TProfilePanel::RowValue(form->ProfilePanel->vleVideo, QStringLiteral("Video Codec")); }
+    QString shownCodec() const
+    {
+        return TProfilePanel::RowValue(form->ProfilePanel->vleVideo, QStringLiteral("Video Codec"));
+    }
 };
 
 // The actions, each through the real widgets.
@@ -176,7 +182,8 @@ void TestErrorPaths::escapedErrorAbortsInDebug()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSIVO_ESCAPE_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), QStringLiteral("escapedErrorChild")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-nocrashhandler"), QStringLiteral("escapedErrorChild")});
     QVERIFY(child.waitForFinished(60000));
     const QString log = QString::fromLocal8Bit(child.readAllStandardError());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
