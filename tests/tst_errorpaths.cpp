@@ -182,10 +182,12 @@ void TestErrorPaths::escapedErrorAbortsInDebug()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSIVO_ESCAPE_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
+    // The test log carries the program's log lines.
+    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("-nocrashhandler"), QStringLiteral("escapedErrorChild")});
     QVERIFY(child.waitForFinished(60000));
-    const QString log = QString::fromLocal8Bit(child.readAllStandardError());
+    const QString log = QString::fromLocal8Bit(child.readAll());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), SIGABRT);
     QVERIFY2(log.contains(QStringLiteral("List index out of bounds (7)")), qPrintable(log));
