@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     DesktopNotifier notifier;
     Services services{messages, dialogs, desktop, power, sleep, notifier};
 
-    TApplication app(argc, argv, messages);
+    TApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     // A start with the program already open in this session hands its inputs over and ends.

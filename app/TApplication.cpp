@@ -1,13 +1,15 @@
 #include "app/TApplication.h"
 
-#include "platform/RunGuarded.h"
-#include "platform/Services.h"
-
+#include <QEvent>
 #include <QFont>
+#include <QMetaEnum>
+#include <QtGlobal>
 
-TApplication::TApplication(int &argc, char **argv, IMessages &messages)
+#include <cstdlib>
+#include <exception>
+
+TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , FMessages(&messages)
 {
     setApplicationName(QStringLiteral("Tessivo"));
     // The windows are laid out for these faces; where they are missing, metric-compatible or
@@ -18,9 +20,29 @@ TApplication::TApplication(int &argc, char **argv, IMessages &messages)
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+namespace {
+
+void ReportEscapedError(QObject *receiver, QEvent *event, const char *what)
+{
+    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    qCritical("An error left the handler of %s event %d for %s \"%s\": %s", type ? type : "a user",
+              static_cast<int>(event->type()), receiver->metaObject()->className(),
+              qPrintable(receiver->objectName()), what);
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
+} // namespace
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    RunGuarded(*FMessages, activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        ReportEscapedError(receiver, event, e.what());
+    } catch (...) {
+        ReportEscapedError(receiver, event, "an unknown error");
+    }
+    return false;
 }

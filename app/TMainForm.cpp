@@ -104,7 +104,8 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
     timerTime->setObjectName(QStringLiteral("timerTime"));
     timerTime->setInterval(1000);
 
-    connect(panSplitter, &TSplitterPanel::mouseMoved, this, &TMainForm::panSplitterMouseMove);
+    connect(panSplitter, &TSplitterPanel::mouseMoved, this,
+            Guarded(FServices.messages, this, &TMainForm::panSplitterMouseMove));
 
     SetupTaskList();
     FormCreate(arguments);
@@ -139,7 +140,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             // Any button changes the colour; only a left click counts as a click.
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton && labLink->rect().contains(mouse->position().toPoint()))
-                labLinkClick();
+                RunGuarded(FServices.messages, this, [this] { labLinkClick(); });
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -447,11 +448,11 @@ void TMainForm::SetUpSizeForm()
     SizeForm = new TSizeForm(this, ProfilePanel->vleVideo, FServices.messages,
                              [this](bool enabled) { SetInputEnabled(enabled); });
     // Shown without waiting: the code that chose "Custom Size" goes on.
-    connect(ProfilePanel, &TProfilePanel::CustomSizeRequested, SizeForm, [this] {
-        SizeForm->show();
-        SizeForm->raise();
-        SizeForm->activateWindow();
-    });
+    connect(ProfilePanel, &TProfilePanel::CustomSizeRequested, SizeForm, Guarded(FServices.messages, this, [this] {
+                SizeForm->show();
+                SizeForm->raise();
+                SizeForm->activateWindow();
+            }));
 }
 
 // ---- Task list (tasks/) ----
@@ -498,11 +499,12 @@ void TMainForm::SetUpConversion()
         EnableCommands();
         RunEnding();
     };
-    connect(ConversionRun, &TConversionRun::taskFinished, this, &TMainForm::RunTaskFinished);
+    connect(ConversionRun, &TConversionRun::taskFinished, this,
+            Guarded(FServices.messages, this, &TMainForm::RunTaskFinished));
     ConversionRun->CloseMainWindow = [this] { close(); };
-    connect(tbtnStart, &QToolButton::clicked, this, &TMainForm::tbtnStartClick);
-    connect(tbtnStop, &QToolButton::clicked, this, &TMainForm::tbtnStopClick);
-    connect(timerTime, &QTimer::timeout, this, &TMainForm::timerTimeTimer);
+    connect(tbtnStart, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStartClick));
+    connect(tbtnStop, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStopClick));
+    connect(timerTime, &QTimer::timeout, this, Guarded(FServices.messages, this, &TMainForm::timerTimeTimer));
 }
 
 void TMainForm::tbtnStartClick()

@@ -18,14 +18,14 @@ void TMainForm::SetUpDesktop()
 {
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName(QStringLiteral("scHelp"));
-    connect(help, &QShortcut::activated, this, &TMainForm::tbtnHelpClick);
+    connect(help, &QShortcut::activated, this, Guarded(FServices.messages, this, &TMainForm::tbtnHelpClick));
     auto *addFiles = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     addFiles->setObjectName(QStringLiteral("scAddFiles"));
     // Follows the button: no adding while a run goes on.
-    connect(addFiles, &QShortcut::activated, this, [this] {
-        if (tbtnAddFile->isEnabled())
-            tbtnAddFileClick();
-    });
+    connect(addFiles, &QShortcut::activated, this, Guarded(FServices.messages, this, [this] {
+                if (tbtnAddFile->isEnabled())
+                    tbtnAddFileClick();
+            }));
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setObjectName(QStringLiteral("scClose"));
     connect(quit, &QShortcut::activated, this, &QWidget::close);

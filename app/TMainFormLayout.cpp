@@ -123,9 +123,9 @@ void TMainForm::BuildToolbar()
     tbtnAbout = AddToolButton(QStringLiteral("tbtnAbout"), QStringLiteral("About"), QStringLiteral("help-about"), 11);
     tbtnHelp = AddToolButton(QStringLiteral("tbtnHelp"), QStringLiteral("Help"), QStringLiteral("help-contents"), 12);
 
-    connect(tbtnSetting, &QToolButton::clicked, this, &TMainForm::tbtnSettingClick);
-    connect(tbtnAbout, &QToolButton::clicked, this, &TMainForm::tbtnAboutClick);
-    connect(tbtnHelp, &QToolButton::clicked, this, &TMainForm::tbtnHelpClick);
+    connect(tbtnSetting, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnSettingClick));
+    connect(tbtnAbout, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnAboutClick));
+    connect(tbtnHelp, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnHelpClick));
 }
 
 void TMainForm::BuildProfileColumn()
@@ -245,10 +245,10 @@ void TMainForm::BuildBottomBar()
     bbtnOpen->setObjectName(QStringLiteral("bbtnOpen"));
     bbtnOpen->setAccessibleName(QStringLiteral("Open"));
     bbtnOpen->setGeometry(517, 41, 80, 25);
-    connect(bbtnSetting, &QPushButton::clicked, this, &TMainForm::bbtnSettingClick);
-    connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
-    connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
-    connect(cmbProfile, &QComboBox::activated, this, &TMainForm::cmbProfileChange);
+    connect(bbtnSetting, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::bbtnSettingClick));
+    connect(bbtnBrowser, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::bbtnBrowserClick));
+    connect(bbtnOpen, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::bbtnOpenClick));
+    connect(cmbProfile, &QComboBox::activated, this, Guarded(FServices.messages, this, &TMainForm::cmbProfileChange));
 
     // Progress panel, shown during a run.
     panBottomLeft = new QWidget(panBottomRight);

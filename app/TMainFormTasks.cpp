@@ -57,48 +57,61 @@ void TMainForm::SetupTaskList()
 {
     TaskAdding = new TaskAdder(ltvTask, this, this);
     ltvTaskEvents = new TaskListEvents(ltvTask);
-    connect(ltvTaskEvents, &TaskListEvents::clicked, this, &TMainForm::ltvTaskClick);
-    connect(ltvTaskEvents, &TaskListEvents::resized, this, &TMainForm::ltvTaskResize);
-    connect(ltvTaskEvents, &TaskListEvents::deletePressed, this, [this] { ltvTaskKeyDown(Qt::Key_Delete); });
-    connect(ltvTaskEvents, &TaskListEvents::backspacePressed, this, [this] { ltvTaskKeyDown(Qt::Key_Backspace); });
-    connect(ltvTask, &QAbstractItemView::doubleClicked, this, &TMainForm::ltvTaskDblClick);
+    connect(ltvTaskEvents, &TaskListEvents::clicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskClick));
+    connect(ltvTaskEvents, &TaskListEvents::resized, this,
+            Guarded(FServices.messages, this, &TMainForm::ltvTaskResize));
+    connect(ltvTaskEvents, &TaskListEvents::deletePressed, this,
+            Guarded(FServices.messages, this, [this] { ltvTaskKeyDown(Qt::Key_Delete); }));
+    connect(ltvTaskEvents, &TaskListEvents::backspacePressed, this,
+            Guarded(FServices.messages, this, [this] { ltvTaskKeyDown(Qt::Key_Backspace); }));
+    connect(ltvTask, &QAbstractItemView::doubleClicked, this,
+            Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
 
-    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this, &TMainForm::ltvTaskDblClick);
+    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this,
+                                 Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
     mniOpen->setObjectName(QStringLiteral("mniOpen"));
-    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this, &TMainForm::mniShowLogClick);
+    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this,
+                                    Guarded(FServices.messages, this, &TMainForm::mniShowLogClick));
     mniShowLog->setObjectName(QStringLiteral("mniShowLog"));
     ppmTask->addSeparator();
-    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this, &TMainForm::tbtnAddFileClick);
+    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this,
+                                     Guarded(FServices.messages, this, &TMainForm::tbtnAddFileClick));
     mniAddFiles->setObjectName(QStringLiteral("mniAddFiles"));
-    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this, &TMainForm::tbtnAddDirClick);
+    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this,
+                                   Guarded(FServices.messages, this, &TMainForm::tbtnAddDirClick));
     mniAddDir->setObjectName(QStringLiteral("mniAddDir"));
     ppmTask->addSeparator();
-    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this, &TMainForm::tbtnRemoveClick);
+    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this,
+                                   Guarded(FServices.messages, this, &TMainForm::tbtnRemoveClick));
     mniRemove->setObjectName(QStringLiteral("mniRemove"));
-    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this, &TMainForm::tbtnClearClick);
+    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this,
+                                  Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
     mniClear->setObjectName(QStringLiteral("mniClear"));
-    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this, &TMainForm::mniUndoClick);
+    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this,
+                                 Guarded(FServices.messages, this, &TMainForm::mniUndoClick));
     mniUndo->setObjectName(QStringLiteral("mniUndo"));
     // Ctrl+Z in the list; an edit box keeps its own.
     mniUndo->setShortcut(QKeySequence::Undo);
     mniUndo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     mniUndo->setEnabled(false);
     ltvTask->addAction(mniUndo);
-    connect(ppmTask, &QMenu::aboutToShow, this, &TMainForm::ppmTaskPopup);
+    connect(ppmTask, &QMenu::aboutToShow, this, Guarded(FServices.messages, this, &TMainForm::ppmTaskPopup));
     connect(ltvTask, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ppmTask->popup(ltvTask->viewport()->mapToGlobal(pos)); });
 
-    connect(tbtnAddFile, &QToolButton::clicked, this, &TMainForm::tbtnAddFileClick);
-    connect(tbtnAddDir, &QToolButton::clicked, this, &TMainForm::tbtnAddDirClick);
-    connect(tbtnUp, &QToolButton::clicked, this, &TMainForm::tbtnUpClick);
-    connect(tbtnDown, &QToolButton::clicked, this, &TMainForm::tbtnDownClick);
-    connect(tbtnRemove, &QToolButton::clicked, this, &TMainForm::tbtnRemoveClick);
-    connect(tbtnClear, &QToolButton::clicked, this, &TMainForm::tbtnClearClick);
+    connect(tbtnAddFile, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnAddFileClick));
+    connect(tbtnAddDir, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnAddDirClick));
+    connect(tbtnUp, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnUpClick));
+    connect(tbtnDown, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnDownClick));
+    connect(tbtnRemove, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnRemoveClick));
+    connect(tbtnClear, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
 
     TValueListEditor *vleOutput = ProfilePanel->vleOutput;
-    connect(vleOutput, &TValueListEditor::Validate, this, &TMainForm::vleOutputValidate);
-    connect(vleOutput, &TValueListEditor::MouseDown, this, &TMainForm::vleOutputMouseDown);
-    connect(vleOutput, &TValueListEditor::Click, this, &TMainForm::vleOutputClick);
+    connect(vleOutput, &TValueListEditor::Validate, this,
+            Guarded(FServices.messages, this, &TMainForm::vleOutputValidate));
+    connect(vleOutput, &TValueListEditor::MouseDown, this,
+            Guarded(FServices.messages, this, &TMainForm::vleOutputMouseDown));
+    connect(vleOutput, &TValueListEditor::Click, this, Guarded(FServices.messages, this, &TMainForm::vleOutputClick));
 
     LogForm = new TLogForm(this);
     TaskQueue = new TaskQueueKeeper(ltvTask, TaskQueueFile::PathBeside(PreferencesPath(Locations)),
@@ -357,9 +370,11 @@ void TMainForm::dropEvent(QDropEvent *event)
         if (url.isLocalFile())
             dropped << QDir::toNativeSeparators(url.toLocalFile());
     }
-    AddInputs(dropped);
-    if (ltvTask->topLevelItemCount() > 0)
-        SetListCommandsEnabled(true);
+    RunGuarded(FServices.messages, this, [&] {
+        AddInputs(dropped);
+        if (ltvTask->topLevelItemCount() > 0)
+            SetListCommandsEnabled(true);
+    });
 }
 
 // ---- Conversion (convert/) ----

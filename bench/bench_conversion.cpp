@@ -167,8 +167,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QuietMessages appMessages;
-    TApplication app(argc, argv, appMessages);
+    TApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 

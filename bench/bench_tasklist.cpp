@@ -324,7 +324,7 @@ int main(int argc, char *argv[])
     NoSleepInhibitor sleep;
     NoNotifier notifier;
     Services services{messages, dialogs, desktop, power, sleep, notifier};
-    TApplication app(argc, argv, messages);
+    TApplication app(argc, argv);
     int clips = 200;
     bool rowsOnly = false;
     bool keepQueue = true;

@@ -4,6 +4,7 @@
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
 #include "convert/TranscoderProcess.h"
+#include "platform/RunGuarded.h"
 #include "platform/Services.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
@@ -47,11 +48,21 @@ private:
 TConversionRun::TConversionRun(const TConversionView &view, Services &services, QObject *parent)
     : QObject(parent), m_view(view), m_services(services), m_engine(new ConversionEngine(this))
 {
-    connect(m_engine, &ConversionEngine::jobStarted, this, &TConversionRun::JobStarted);
-    connect(m_engine, &ConversionEngine::jobOutput, this, [this](int row) { JobOutput(row); });
-    connect(m_engine, &ConversionEngine::jobProgress, this, [this](int row) { JobProgress(row); });
-    connect(m_engine, &ConversionEngine::jobFinished, this, &TConversionRun::JobFinished);
-    connect(m_engine, &ConversionEngine::runFinished, this, &TConversionRun::RunFinished);
+    // The engine goes on whatever the window's side of a step raised; the error box tells it.
+    IMessages &messages = m_services.messages;
+    QWidget *owner = m_view.owner;
+    connect(m_engine, &ConversionEngine::jobStarted, this,
+            Guarded(messages, owner, [this](int row) { JobStarted(row); }));
+    connect(m_engine, &ConversionEngine::jobOutput, this,
+            Guarded(messages, owner, [this](int row) { JobOutput(row); }));
+    connect(m_engine, &ConversionEngine::jobProgress, this,
+            Guarded(messages, owner, [this](int row) { JobProgress(row); }));
+    connect(m_engine, &ConversionEngine::jobFinished, this,
+            Guarded(messages, owner, [this](int row, JobOutcome outcome, const QString &reason) {
+                JobFinished(row, outcome, reason);
+            }));
+    connect(m_engine, &ConversionEngine::runFinished, this,
+            Guarded(messages, owner, [this](RunEnd end) { RunFinished(end); }));
 }
 
 // The engine is our child: it kills what still runs and removes its temporary files.

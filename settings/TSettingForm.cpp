@@ -78,9 +78,9 @@ TSettingForm::TSettingForm(const StorageLocations &locations, Services &services
     btnDefault = MakeButton(this, QStringLiteral("btnDefault"), QStringLiteral("&Load Default"), QRect(16, 461, 89, 25));
     btnOK = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("&OK"), QRect(208, 461, 75, 25));
     btnCancel = MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), QRect(296, 461, 75, 25));
-    connect(btnDefault, &QPushButton::clicked, this, &TSettingForm::btnDefaultClick);
-    connect(btnOK, &QPushButton::clicked, this, &TSettingForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
+    connect(btnDefault, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnDefaultClick));
+    connect(btnOK, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnCancelClick));
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnDefault);
     setTabOrder(btnDefault, pgcSetting);
@@ -108,7 +108,7 @@ void TSettingForm::BuildGeneralPage()
     sbtnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     sbtnBrowse->setIconSize(QSize(16, 16));
     sbtnBrowse->setGeometry(344, 16, 23, 22);
-    connect(sbtnBrowse, &QToolButton::clicked, this, &TSettingForm::sbtnBrowseClick);
+    connect(sbtnBrowse, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::sbtnBrowseClick));
 
     Label1 = Named(new QLabel(QStringLiteral("Synchronization Mode:"), page), QStringLiteral("Label1"),
                    QStringLiteral("Synchronization Mode:"));
@@ -167,9 +167,10 @@ void TSettingForm::BuildProfilesPage()
     QWidget *page = TabSheet2;
     cmbProfile = Named(new QComboBox(page), QStringLiteral("cmbProfile"), QStringLiteral("Profile"));
     cmbProfile->setGeometry(8, 7, 283, 21);
-    connect(cmbProfile, &QComboBox::activated, this, &TSettingForm::cmbProfileChange);
+    connect(cmbProfile, &QComboBox::activated, this,
+            Guarded(FServices.messages, this, &TSettingForm::cmbProfileChange));
     btnSaveAs = MakeButton(page, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as..."), QRect(298, 4, 75, 25));
-    connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);
+    connect(btnSaveAs, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnSaveAsClick));
 
     ProfileEditor = new TProfilePanel(TProfilePanel::Kind::ProfileEditor, page);
     ProfileEditor->setGeometry(8, 36, 366, 373);

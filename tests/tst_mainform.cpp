@@ -343,7 +343,6 @@ void TestMainForm::unreadablePreferencesShowsErrorBox()
     ProgramFolder folder;
     QDir(folder.path()).mkdir(QStringLiteral("Preferences.ini"));
     TestServices ts;
-    static_cast<TApplication *>(qApp)->setMessages(ts.messages);
     TMainForm form(folder.path(), ts.services, {});
     // Start-up reports the file (the version read, the Settings dialog's load) and goes on.
     QVERIFY(!ts.messages.errors().isEmpty());

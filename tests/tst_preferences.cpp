@@ -75,7 +75,6 @@ void TestPreferences::init()
 {
     FOwned = std::make_unique<TestServices>();
     FServices = FOwned.get();
-    static_cast<TApplication *>(qApp)->setMessages(FServices->messages);
 }
 
 void TestPreferences::firstStartDefaults()

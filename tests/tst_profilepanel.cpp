@@ -1,4 +1,3 @@
-#include "app/TApplication.h"
 #include "app/TMainForm.h"
 #include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
@@ -86,14 +85,6 @@ QList<QColor> CellPixels(TValueListEditor *grid, int row, int column)
             colours << image.pixelColor(x, y);
     return colours;
 }
-
-// Routes the top-level error box to a test's double for as long as it lives.
-struct ErrorBoxRoute
-{
-    explicit ErrorBoxRoute(IMessages &messages) { static_cast<TApplication *>(qApp)->setMessages(messages); }
-    ~ErrorBoxRoute() { static_cast<TApplication *>(qApp)->setMessages(fallback); }
-    static inline RecordingMessages fallback;
-};
 
 } // namespace
 
@@ -364,7 +355,6 @@ void TestProfilePanel::indexOutOfRangeFromMainWindow()
     params[0].index = QStringLiteral("2");
     folder.write(QStringLiteral("Profiles/Bad.apf"), ProfileText(QStringLiteral("avi"), params));
     TestServices ts;
-    ErrorBoxRoute route(ts.messages);
     TMainForm form(folder.path(), ts.services, {});
     form.cmbProfile->setFocus();
     QTest::keyClick(form.cmbProfile, Qt::Key_Down);

@@ -87,7 +87,6 @@ struct Fixture
         folder.write(QStringLiteral("Profiles/Clip.apf"), ClipProfile());
         folder.write(QStringLiteral("Profiles/Zeta.apf"), SmallProfile(QStringLiteral("zeta")));
         folder.write(QStringLiteral("Preferences.ini"), preferences);
-        static_cast<TApplication *>(qApp)->setMessages(ts.messages);
         form = std::make_unique<TMainForm>(folder.path(), ts.services, QStringList{});
         s = form->SettingForm;
     }

@@ -175,7 +175,6 @@ void TestUserStorage::readOnlyProgramFolder()
     const StorageLocations locations = StorageLocations::ForUser(folder.path(), config, output);
 
     TestServices ts;
-    static_cast<TApplication *>(qApp)->setMessages(ts.messages);
     {
         TMainForm form(locations, ts.services, {});
         // The first start copies the preferences kept beside the program.

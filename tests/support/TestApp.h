@@ -5,15 +5,14 @@
 
 #include <QTest>
 
-// The tests' main: the real application object (so errors reach the top-level error box, here
-// the recording double of the test object's services) in the offscreen platform.
+// The tests' main: the real application object (whose last-resort catch aborts on an error a
+// handler let through) in the offscreen platform.
 #define TESSIVO_TEST_MAIN(TestObject)                                                                  \
     int main(int argc, char *argv[])                                                                   \
     {                                                                                                  \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"                  \
                                                                         : qgetenv("QT_QPA_PLATFORM")); \
-        RecordingMessages appMessages;                                                                 \
-        TApplication app(argc, argv, appMessages);                                                     \
+        TApplication app(argc, argv);                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
         TestObject tc;                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                     \
