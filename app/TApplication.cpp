@@ -12,6 +12,8 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tessivo"));
+    // Lets the desktop match the windows to the installed menu entry.
+    setDesktopFileName(QStringLiteral("io.github.tessivo.Tessivo"));
     // The windows are laid out for these faces; where they are missing, metric-compatible or
     // narrow faces keep the texts inside their places.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

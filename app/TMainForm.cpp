@@ -5,6 +5,7 @@
 #include "app/TAboutForm.h"
 #include "app/TSplitterPanel.h"
 #include "app/ToolbarIcons.h"
+#include "convert/ConversionOutput.h"
 #include "convert/TConversionRun.h"
 #include "profiles/ProfileArguments.h"
 #include "preview/TPreviewPanel.h"
@@ -285,6 +286,9 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     LoadPreferences(Locations, SettingsLink());
+    // A run cut off by a crash or a kill left its unfinished output behind: it goes now, not
+    // only when the next run writes to this folder.
+    RemoveStaleTemporaryFiles(edtOutputdir->text());
     Q_EMIT preferencesLoaded();
 }
 

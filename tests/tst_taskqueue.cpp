@@ -324,9 +324,13 @@ void TestTaskQueue::abnormalEndAsks()
     TaskQueueFile::Write(f.queue(), {true, kept});
     // An input on the command line joins after the restored rows.
     const QString late = f.folder.write(QStringLiteral("late.avi"), "x");
+    // What the cut-off conversion was writing, by a process that is gone; whatever the answer,
+    // it is removed.
+    const QString cutOff = f.folder.write(QStringLiteral(".kept1.part-4194303.avi"), "partial");
 
     f.ts.messages.answerYes = answer;
     TMainForm *form = f.start({late});
+    QVERIFY(!QFileInfo::exists(cutOff));
     QCOMPARE(f.ts.messages.boxes.size(), asked ? 1 : 0);
     if (asked) {
         QCOMPARE(f.ts.messages.boxes.first().kind, QStringLiteral("question"));
