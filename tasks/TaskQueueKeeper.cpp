@@ -21,6 +21,9 @@ constexpr int PauseFactor = 9;
 constexpr qint64 LongestPauseMs = 5000;
 // The longest the window is held by one slice of reading rows.
 constexpr qint64 SliceNs = 1000000;
+// The reading starts this long after a change: the action that made it (an add, a Remove)
+// finishes and the window answers first, and a burst of changes is read once.
+constexpr int SettleMs = 20;
 
 double Ms(qint64 ns)
 {
@@ -102,6 +105,10 @@ void TaskQueueKeeper::RowsInserted(const QModelIndex &parent, int first, int las
 {
     if (parent.isValid())
         return;
+    if (FResetPending) {
+        Changed();
+        return;
+    }
     const qsizetype n = last - first + 1;
     FRows.insert(first, n, QStringList());
     FUnread.insert(first, n, true);
@@ -110,15 +117,13 @@ void TaskQueueKeeper::RowsInserted(const QModelIndex &parent, int first, int las
     Changed();
 }
 
-void TaskQueueKeeper::RowsRemoved(const QModelIndex &parent, int first, int last)
+void TaskQueueKeeper::RowsRemoved(const QModelIndex &parent, int, int)
 {
     if (parent.isValid())
         return;
-    const qsizetype n = last - first + 1;
-    FUnreadCount -= std::count(FUnread.cbegin() + first, FUnread.cbegin() + first + n, true);
-    FRows.remove(first, n);
-    FUnread.remove(first, n);
-    FReadFrom = 0;
+    // A scattered selection is removed a row at a time; shifting the copy for each would hold
+    // the window up, so it is rebuilt once, later, in slices.
+    FResetPending = true;
     Changed();
 }
 
@@ -128,6 +133,10 @@ void TaskQueueKeeper::TextsChanged(const QModelIndex &topLeft, const QModelIndex
     if (topLeft.parent().isValid()
         || !(roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)))
         return;
+    if (FResetPending) {
+        Changed();
+        return;
+    }
     for (int row = topLeft.row(); row <= bottomRight.row() && row < FUnread.size(); ++row) {
         if (!FUnread[row]) {
             FUnread[row] = true;
@@ -140,6 +149,7 @@ void TaskQueueKeeper::TextsChanged(const QModelIndex &topLeft, const QModelIndex
 
 void TaskQueueKeeper::Reset()
 {
+    FResetPending = false;
     const int count = FList ? FList->topLevelItemCount() : 0;
     FRows = QVector<QStringList>(count);
     FUnread = QVector<bool>(count, true);
@@ -152,7 +162,7 @@ void TaskQueueKeeper::Changed()
 {
     FDirty = true;
     if (!FTimer.isActive())
-        FTimer.start(0);
+        FTimer.start(SettleMs);
 }
 
 void TaskQueueKeeper::ReadRows(qint64 budgetNs)
@@ -162,7 +172,7 @@ void TaskQueueKeeper::ReadRows(qint64 budgetNs)
     QElapsedTimer slice;
     slice.start();
     // The copy follows the list's changes one by one; should it ever disagree, it starts over.
-    if (FRows.size() != FList->topLevelItemCount())
+    if (FResetPending || FRows.size() != FList->topLevelItemCount())
         Reset();
     for (int pass = 0; pass < 2 && FUnreadCount > 0; ++pass, FReadFrom = 0) {
         for (qsizetype row = FReadFrom; row < FRows.size(); ++row) {
@@ -191,9 +201,9 @@ void TaskQueueKeeper::Step()
 {
     if (!FActive)
         return;
-    if (FUnreadCount > 0) {
+    if (FResetPending || FUnreadCount > 0) {
         ReadRows(SliceNs);
-        if (FUnreadCount > 0) {
+        if (FResetPending || FUnreadCount > 0) {
             FTimer.start(0);
             return;
         }

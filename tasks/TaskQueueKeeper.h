@@ -55,7 +55,7 @@ public:
     void Finish(bool keep);
 
     // The file holds the list as it is: nothing waits to be read or written.
-    bool IsIdle() const { return FActive ? !FWriter && !FDirty && FUnreadCount == 0 : true; }
+    bool IsIdle() const { return FActive ? !FWriter && !FDirty && !FResetPending && FUnreadCount == 0 : true; }
     // The window's share of the last write (reading changed rows, in slices, and taking the
     // copy), and the write itself beside the window, in milliseconds.
     double LastCopyMs() const { return FLastCopyMs; }
@@ -94,6 +94,8 @@ private:
     bool FActive = false;
     // Changed since the copy the last write took.
     bool FDirty = false;
+    // Rows were removed: the copy is rebuilt from the list before the next reading.
+    bool FResetPending = false;
     bool FErrorShown = false;
     // The rows' texts as the file is to hold them; FUnread marks rows still to be read.
     QVector<QStringList> FRows;
