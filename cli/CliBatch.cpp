@@ -18,17 +18,6 @@
 
 namespace {
 
-// The seconds a record's texts give, as reading a task-list row works them out.
-void DeriveSeconds(ltvItemData &r)
-{
-    r.LengthSec = TimeToSeconds(r.LengthText);
-    r.RangeStartSec = TimeToSeconds(r.RangeStart);
-    r.RangeEndSec = TimeToSeconds(r.RangeEnd);
-    r.ClipLengthSec = TimeToSeconds(r.ClipLength);
-    r.StartSec = TimeToSeconds(r.StartTime);
-    r.EndSec = TimeToSeconds(r.EndTime);
-}
-
 QString Quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -168,13 +157,13 @@ void CliBatch::probeDone(int index, const QString &report)
 {
     const ProbeResult result = report.isEmpty() ? ProbeResult() : ParseProbeReport(report, m_inputs.at(index));
     ltvItemData record = NewTaskRecord(m_inputs.at(index), result, m_outputExtension);
-    DeriveSeconds(record);
+    DeriveTaskSeconds(record);
     // The times given apply to every input as if typed into its Output group.
     if (!m_options.start.isEmpty() || !m_options.end.isEmpty()) {
         StoreTaskOptions(record, {record.OutName + m_outputExtension,
                                   m_options.start.isEmpty() ? record.StartTime : m_options.start,
                                   m_options.end.isEmpty() ? record.EndTime : m_options.end});
-        DeriveSeconds(record);
+        DeriveTaskSeconds(record);
     }
     m_records[index] = record;
     m_probed[index] = true;
@@ -196,15 +185,7 @@ void CliBatch::startConversion()
     m_totalSeconds = 0;
     for (const ltvItemData &record : std::as_const(m_records)) {
         m_totalSeconds += record.ClipLengthSec;
-        ConversionJob job;
-        job.inputPath = record.InputPath;
-        job.outputName = record.OutName;
-        job.outputExtension = m_outputExtension;
-        job.start = TaskStartOption(record);
-        job.lengthLimit = TaskLengthOption(record);
-        job.length = record.ClipLengthSec;
-        job.profileArguments = m_profileArguments;
-        jobs << job;
+        jobs << JobForTask(record, m_outputExtension, m_profileArguments);
     }
     ConversionOptions options;
     options.transcoderPath = m_transcoder;

@@ -30,3 +30,16 @@ QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit)
         options += QStringLiteral(" -t ") + QString::number(lengthLimit);
     return options;
 }
+
+ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments)
+{
+    ConversionJob job;
+    job.inputPath = record.InputPath;
+    job.outputName = record.OutName;
+    job.outputExtension = outputExtension;
+    job.start = TaskStartOption(record);
+    job.lengthLimit = TaskLengthOption(record);
+    job.length = record.ClipLengthSec;
+    job.profileArguments = profileArguments;
+    return job;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/ConversionJob.h"
 #include "tasks/ltvItemData.h"
 
 #include <QString>
@@ -16,3 +17,6 @@ qint64 TaskLengthOption(const ltvItemData &record);
 
 // " -ss " + start when start is not empty, then " -t " + lengthLimit when it is not negative.
 QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);
+
+// The engine's job for a task: its input, output name, range and the run's profile switches.
+ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments);

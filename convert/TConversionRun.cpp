@@ -130,15 +130,7 @@ void TConversionRun::RunConversion(const QString &profileArguments)
         ltvItemData record;
         ReadTaskRecord(m_view.ltvTask, row, TaskField::All, record);
         TotalLength += record.ClipLengthSec;
-        ConversionJob job;
-        job.inputPath = record.InputPath;
-        job.outputName = record.OutName;
-        job.outputExtension = extension;
-        job.start = TaskStartOption(record);
-        job.lengthLimit = TaskLengthOption(record);
-        job.length = record.ClipLengthSec;
-        job.profileArguments = profileArguments;
-        jobs << job;
+        jobs << JobForTask(record, extension, profileArguments);
         m_records << record;
     }
     const TRunChoices choices = Choices ? Choices() : TRunChoices();

@@ -77,16 +77,6 @@ bool Unescape(QStringView text, QString &out)
     return true;
 }
 
-void Recompute(ltvItemData &r)
-{
-    r.LengthSec = TimeToSeconds(r.LengthText);
-    r.RangeStartSec = TimeToSeconds(r.RangeStart);
-    r.RangeEndSec = TimeToSeconds(r.RangeEnd);
-    r.ClipLengthSec = TimeToSeconds(r.ClipLength);
-    r.StartSec = TimeToSeconds(r.StartTime);
-    r.EndSec = TimeToSeconds(r.EndTime);
-}
-
 } // namespace
 
 QString TaskQueueFile::PathBeside(const QString &preferencesPath)
@@ -134,7 +124,7 @@ bool TaskQueueFile::DecodeTasks(const QString &text, int count, QVector<ltvItemD
             if (!Unescape(texts[c], TaskText(tasks[row], c)))
                 return false;
         }
-        Recompute(tasks[row]);
+        DeriveTaskSeconds(tasks[row]);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "tasks/TimeText.h"
 
+#include "tasks/ltvItemData.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -99,4 +101,14 @@ QString SecondsToTimeText(double seconds)
     if (tenths != 0)
         text += QLatin1Char('.') + QString::number(tenths);
     return text;
+}
+
+void DeriveTaskSeconds(ltvItemData &r)
+{
+    r.LengthSec = TimeToSeconds(r.LengthText);
+    r.RangeStartSec = TimeToSeconds(r.RangeStart);
+    r.RangeEndSec = TimeToSeconds(r.RangeEnd);
+    r.ClipLengthSec = TimeToSeconds(r.ClipLength);
+    r.StartSec = TimeToSeconds(r.StartTime);
+    r.EndSec = TimeToSeconds(r.EndTime);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct ltvItemData;
+
 // The longest time a text may give: far beyond any real clip, small enough that every count of
 // seconds or tenths derived from it fits a whole-number type.
 constexpr double MaxTimeSeconds = 2147483647.0;
@@ -19,3 +21,6 @@ QString SecondsToTimeText(double seconds);
 
 // Nearest whole number, an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
 long long RoundHalfEven(double value);
+
+// Fills a record's seconds from its time texts, as reading a task-list row does.
+void DeriveTaskSeconds(ltvItemData &record);
