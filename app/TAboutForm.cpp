@@ -2,6 +2,7 @@
 
 #include "app/MakerInfo.h"
 #include "app/TMainForm.h"
+#include "platform/CloseOnlyTitleBar.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +23,8 @@ QLabel *AddLabel(QVBoxLayout *layout, const QString &name, const QString &text)
 } // namespace
 
 TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
-    : QDialog(mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    // Closed only: minimised, it would leave the main window disabled with nothing on screen.
+    : QDialog(mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , FMainForm(mainForm)
 {
     setObjectName(QStringLiteral("AboutForm"));
@@ -60,6 +62,8 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     ok->setAccessibleName(QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    CloseOnlyTitleBar::Install(this);
 }
 
 void TAboutForm::showEvent(QShowEvent *event)

@@ -174,6 +174,8 @@ void TestMainForm::dialogBorders_data()
     QTest::addColumn<QSize>("clientSize");
     QTest::newRow("size dialog") << QStringLiteral("SizeForm") << QSize(336, 106);
     QTest::newRow("settings dialog") << QStringLiteral("SettingForm") << QSize(391, 498);
+    // Its size follows its texts.
+    QTest::newRow("about box") << QStringLiteral("AboutForm") << QSize();
 }
 
 void TestMainForm::dialogBorders()
@@ -194,8 +196,12 @@ void TestMainForm::dialogBorders()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QCOMPARE(window->minimumSize(), clientSize);
-    QCOMPARE(window->maximumSize(), clientSize);
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    if (clientSize.isValid())
+        QCOMPARE(window->minimumSize(), clientSize);
 }
 
 void TestMainForm::splitterDrag_data()
