@@ -10,7 +10,7 @@ class QuietMessages : public IMessages
 public:
     void information(QWidget *, const QString &, const QString &) override {}
     void plain(QWidget *, const QString &) override {}
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
+    bool askYesNo(QWidget *, const QString &, const QString &, DefaultAnswer) override { return true; }
     void error(QWidget *, const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
 

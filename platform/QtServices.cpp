@@ -26,9 +26,11 @@ void QtMessages::plain(QWidget *owner, const QString &text)
     box.exec();
 }
 
-bool QtMessages::askYesNo(QWidget *owner, const QString &caption, const QString &text)
+bool QtMessages::askYesNo(QWidget *owner, const QString &caption, const QString &text, DefaultAnswer defaultAnswer)
 {
-    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    const QMessageBox::StandardButton defaultButton =
+        defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton)
            == QMessageBox::Yes;
 }
 

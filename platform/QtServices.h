@@ -9,7 +9,7 @@ public:
     void information(QWidget *owner, const QString &caption, const QString &text) override;
     void warning(QWidget *owner, const QString &caption, const QString &text) override;
     void plain(QWidget *owner, const QString &text) override;
-    bool askYesNo(QWidget *owner, const QString &caption, const QString &text) override;
+    bool askYesNo(QWidget *owner, const QString &caption, const QString &text, DefaultAnswer defaultAnswer) override;
     void error(QWidget *owner, const QString &text) override;
 };
 

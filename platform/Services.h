@@ -19,8 +19,11 @@ public:
     }
     // A box without icon and with the application's title as caption.
     virtual void plain(QWidget *owner, const QString &text) = 0;
+    // Which button of a question Enter presses.
+    enum class DefaultAnswer { No, Yes };
     // A question with Yes and No; true when the answer is Yes.
-    virtual bool askYesNo(QWidget *owner, const QString &caption, const QString &text) = 0;
+    virtual bool askYesNo(QWidget *owner, const QString &caption, const QString &text,
+                          DefaultAnswer defaultAnswer = DefaultAnswer::No) = 0;
     // The top-level error box: an error that ended a user action.
     virtual void error(QWidget *owner, const QString &text) = 0;
 };

@@ -307,7 +307,9 @@ int TaskQueueKeeper::Restore(bool keep)
         if (content.Running) {
             restore = FMessages.askYesNo(
                 FOwner, QStringLiteral("Tessivo"),
-                QStringLiteral("Restore the %1 tasks from the last time Tessivo ran?").arg(content.Tasks.size()));
+                QStringLiteral("Restore the %1 tasks from the last time Tessivo ran?").arg(content.Tasks.size()),
+                // Enter keeps the list: answering No removes it for good.
+                IMessages::DefaultAnswer::Yes);
         } else {
             restore = keep;
         }

@@ -2,6 +2,7 @@
 #include "convert/TConversionRun.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/LogindSleepInhibitor.h"
+#include "platform/QtServices.h"
 #include "platform/SingleInstance.h"
 #include "preview/TPreviewPanel.h"
 #include "tests/support/ProgramFolder.h"
@@ -10,11 +11,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTemporaryFile>
 #include <QLineEdit>
 #include <QToolButton>
@@ -153,6 +156,8 @@ private slots:
     void startRunsAloneWhenTheHandOverFails();
     void sleepInhibitorThroughLogind();
     void notificationThroughTheDesktop();
+    void enterAnswersAQuestionWithItsDefault_data();
+    void enterAnswersAQuestionWithItsDefault();
 
 private:
     std::unique_ptr<PrivateBus> FSystemBus;
@@ -460,6 +465,35 @@ void DesktopTest::notificationThroughTheDesktop()
     QCOMPARE(log.count("Notify"), 1);
     QVERIFY2(log.contains("\"Tessivo\" 0 \"io.github.tessivo.Tessivo\" \"Conversion finished\" \"Completed: 2, failed: 1\""),
              log.constData());
+}
+
+void DesktopTest::enterAnswersAQuestionWithItsDefault_data()
+{
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No by default") << int(IMessages::DefaultAnswer::No) << false;
+    QTest::newRow("Yes by default") << int(IMessages::DefaultAnswer::Yes) << true;
+}
+
+void DesktopTest::enterAnswersAQuestionWithItsDefault()
+{
+    QFETCH(int, defaultAnswer);
+    QFETCH(bool, yes);
+    QtMessages messages;
+    bool pressed = false;
+    // The real box: Enter is pressed once it is up.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (QWidget *box = QApplication::activeModalWidget(); box && !pressed) {
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    poll.start(20);
+    const bool answer = messages.askYesNo(nullptr, QStringLiteral("Tessivo"), QStringLiteral("Go on?"),
+                                          IMessages::DefaultAnswer(defaultAnswer));
+    QVERIFY(pressed);
+    QCOMPARE(answer, yes);
 }
 
 TESSIVO_TEST_MAIN(DesktopTest)

@@ -336,6 +336,8 @@ void TestTaskQueue::abnormalEndAsks()
         QCOMPARE(f.ts.messages.boxes.first().kind, QStringLiteral("question"));
         QCOMPARE(f.ts.messages.boxes.first().caption, QStringLiteral("Tessivo"));
         QCOMPARE(f.ts.messages.boxes.first().text, QStringLiteral("Restore the 3 tasks from the last time Tessivo ran?"));
+        // Enter restores: only a deliberate No gives the list up.
+        QVERIFY(f.ts.messages.boxes.first().yesByDefault);
     }
     QCOMPARE(f.list()->topLevelItemCount(), restored + 1);
     for (int i = 0; i < restored; ++i) {

@@ -21,9 +21,9 @@ void RecordingMessages::plain(QWidget *, const QString &text)
         onBox(boxes.constLast());
 }
 
-bool RecordingMessages::askYesNo(QWidget *, const QString &caption, const QString &text)
+bool RecordingMessages::askYesNo(QWidget *, const QString &caption, const QString &text, DefaultAnswer defaultAnswer)
 {
-    boxes.append({QStringLiteral("question"), caption, text});
+    boxes.append({QStringLiteral("question"), caption, text, defaultAnswer == DefaultAnswer::Yes});
     if (onBox)
         onBox(boxes.constLast());
     return answerYes;

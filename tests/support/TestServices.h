@@ -14,12 +14,13 @@ public:
         QString kind; // "information", "warning", "plain", "question", "error"
         QString caption;
         QString text;
+        bool yesByDefault = false; // a question whose Enter answers Yes
     };
 
     void information(QWidget *owner, const QString &caption, const QString &text) override;
     void warning(QWidget *owner, const QString &caption, const QString &text) override;
     void plain(QWidget *owner, const QString &text) override;
-    bool askYesNo(QWidget *owner, const QString &caption, const QString &text) override;
+    bool askYesNo(QWidget *owner, const QString &caption, const QString &text, DefaultAnswer defaultAnswer) override;
     void error(QWidget *owner, const QString &text) override;
 
     QList<Box> boxes;
