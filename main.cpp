@@ -32,6 +32,8 @@ int main(int argc, char *argv[])
     instance.SetReceiver([&form](const QString &workingDirectory, const QStringList &offered) {
         form.OpenOfferedInputs(workingDirectory, offered);
     });
+    // Inputs offered to a closing window would be lost with it.
+    QObject::connect(&form, &TMainForm::closing, &instance, &SingleInstance::Release);
     // Asked to end by the system: as the close box does (a run stopped, preferences saved).
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &form, &QWidget::close);

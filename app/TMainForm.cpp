@@ -294,6 +294,7 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    emit closing();
     // A run going on is stopped first: no transcoder outlives the window.
     RunHooks.WindowClosing();
     ConversionRun->MainWindowClosing();

@@ -283,6 +283,8 @@ public:
 Q_SIGNALS:
     // Emitted once the main window has been shown the first time and loaded its preferences.
     void preferencesLoaded();
+    // Emitted as the main window starts to close, before the run stops and the preferences are saved.
+    void closing();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -16,10 +16,17 @@ SingleInstance::SingleInstance(const QDBusConnection &bus, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (FServing) {
-        FBus.unregisterObject(ObjectPath);
-        FBus.unregisterService(ServiceName);
-    }
+    Release();
+}
+
+void SingleInstance::Release()
+{
+    if (!FServing)
+        return;
+    FServing = false;
+    // The object first: a call the bus already routed to us gets an error, and its start runs.
+    FBus.unregisterObject(ObjectPath);
+    FBus.unregisterService(ServiceName);
 }
 
 bool SingleInstance::HandOver(const QString &workingDirectory, const QStringList &arguments)

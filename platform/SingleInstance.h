@@ -25,6 +25,9 @@ public:
     // when this start is to run, then serving later starts if the name became ours.
     bool HandOver(const QString &workingDirectory, const QStringList &arguments);
     bool IsServing() const { return FServing; }
+    // Gives our name up as the window closes: a start from then on runs on its own, and a
+    // hand-over already on its way is refused rather than taken by a window about to go.
+    void Release();
 
     using Receiver = std::function<void(const QString &workingDirectory, const QStringList &arguments)>;
     // Takes the arguments of later starts, also of those that came while the window was being made.

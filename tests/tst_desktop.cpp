@@ -154,6 +154,7 @@ private slots:
     void laterStartHandsItsInputsOver();
     void offeredInputsWaitForTheRunsEnd();
     void startRunsAloneWhenTheHandOverFails();
+    void closingWindowGivesTheNameUp();
     void sleepInhibitorThroughLogind();
     void notificationThroughTheDesktop();
     void enterAnswersAQuestionWithItsDefault_data();
@@ -404,6 +405,38 @@ void DesktopTest::startRunsAloneWhenTheHandOverFails()
     }
     holder.unregisterService(SingleInstance::ServiceName);
     QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
+}
+
+void DesktopTest::closingWindowGivesTheNameUp()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        QSKIP("no session bus (run under dbus-run-session)");
+    QDBusConnection firstBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("first"));
+    {
+        SingleInstance first(firstBus);
+        QVERIFY(!first.HandOver(QDir::currentPath(), {}));
+        QVERIFY(first.IsServing());
+        ProgramFolder folder;
+        TestServices ts;
+        TMainForm form(folder.path(), ts.services, {});
+        QSignalSpy closing(&form, &TMainForm::closing);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.close();
+        QCOMPARE(closing.count(), 1);
+
+        // Released while its window closes, the name goes to the next start, which runs on its own
+        // instead of handing its inputs to a window about to go.
+        first.Release();
+        QVERIFY(!first.IsServing());
+        QVERIFY(!bus.interface()->isServiceRegistered(SingleInstance::ServiceName).value());
+        SingleInstance later(bus);
+        QVERIFY(!later.HandOver(QDir::currentPath(), {QStringLiteral("a.mp4")}));
+        QVERIFY(later.IsServing());
+    }
+    QVERIFY(!bus.interface()->isServiceRegistered(SingleInstance::ServiceName).value());
+    QDBusConnection::disconnectFromBus(QStringLiteral("first"));
 }
 
 void DesktopTest::sleepInhibitorThroughLogind()
