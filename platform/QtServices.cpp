@@ -1,5 +1,7 @@
 #include "platform/QtServices.h"
 
+#include "platform/CloseOnlyTitleBar.h"
+
 #include <QApplication>
 #include <QDBusInterface>
 #include <QDBusConnection>
@@ -10,33 +12,48 @@
 #include <QMessageBox>
 #include <QUrl>
 
+namespace {
+
+// A message box that waits for its answer; its title bar has the close button only.
+QMessageBox::StandardButton ShowBox(QWidget *owner, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, caption, text, buttons, owner);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    CloseOnlyTitleBar::Install(&box);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
 void QtMessages::information(QWidget *owner, const QString &caption, const QString &text)
 {
-    QMessageBox::information(owner, caption, text);
+    ShowBox(owner, QMessageBox::Information, caption, text);
 }
 
 void QtMessages::warning(QWidget *owner, const QString &caption, const QString &text)
 {
-    QMessageBox::warning(owner, caption, text);
+    ShowBox(owner, QMessageBox::Warning, caption, text);
 }
 
 void QtMessages::plain(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
-    box.exec();
+    ShowBox(owner, QMessageBox::NoIcon, QApplication::applicationName(), text);
 }
 
 bool QtMessages::askYesNo(QWidget *owner, const QString &caption, const QString &text, DefaultAnswer defaultAnswer)
 {
     const QMessageBox::StandardButton defaultButton =
         defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton)
+    return ShowBox(owner, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton)
            == QMessageBox::Yes;
 }
 
 void QtMessages::error(QWidget *owner, const QString &text)
 {
-    QMessageBox::critical(owner, QApplication::applicationName(), text);
+    ShowBox(owner, QMessageBox::Critical, QApplication::applicationName(), text);
 }
 
 QString QtFilterText(const QList<FileFilter> &filters)

@@ -2,12 +2,15 @@
 // window manager makes of the dialogs' title bars and of the main window's toolbar.
 #include "app/TMainForm.h"
 #include "platform/CloseOnlyTitleBar.h"
+#include "platform/QtServices.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void initTestCase();
     void fixedDialogsHaveOnlyTheCloseButton_data();
     void fixedDialogsHaveOnlyTheCloseButton();
+    void messageBoxHasOnlyTheCloseButton();
     void toolbarKeepsItsHeight();
 };
 
@@ -106,6 +110,38 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
 
     window->close();
     QTRY_VERIFY(form.InputEnabled());
+}
+
+void TestWindowFrames::messageBoxHasOnlyTheCloseButton()
+{
+    QtMessages messages;
+    QString actions;
+    bool active = false;
+    // The box waits for its answer: it is looked at once the window manager has it, then answered.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        const QString now = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
+        if (!now.contains(QLatin1String("_NET_WM_ACTION_CLOSE")) || !box->isActiveWindow())
+            return;
+        actions = now;
+        active = true;
+        poll.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(50);
+    QTimer::singleShot(20000, &poll, [&] {
+        poll.stop();
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    QVERIFY(messages.askYesNo(nullptr, QStringLiteral("Tessivo"), QStringLiteral("Go on?"),
+                              IMessages::DefaultAnswer::Yes));
+    QVERIFY(active);
+    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
+    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
 }
 
 void TestWindowFrames::toolbarKeepsItsHeight()
