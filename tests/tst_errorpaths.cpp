@@ -29,12 +29,6 @@ QByteArray Profile(const QString &codec, const QString &index)
         .toUtf8();
 }
 
-bool Activate(QWidget *window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 // Alpha is a good profile; Bad's Index 2 is past its two items.
 struct Fixture
 {

@@ -66,13 +66,6 @@ QByteArray SmallProfile(const QString &codec)
                   QStringLiteral("Caption=") + codec + QStringLiteral(",other,"), QStringLiteral("Index=0")});
 }
 
-// Makes a window the application's active one (the platform reports it before the application knows).
-bool Activate(QWidget *window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 // The program with the profiles Alpha (small), Clip (the one above) and Zeta (small), in that order.
 struct Fixture
 {

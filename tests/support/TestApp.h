@@ -3,7 +3,15 @@
 #include "app/TApplication.h"
 #include "tests/support/TestServices.h"
 
+#include <QApplication>
 #include <QTest>
+
+// Makes a window the application's active one (the platform reports it before the application knows).
+inline bool Activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
 
 // The tests' main: the real application object (whose last-resort catch aborts on an error a
 // handler let through) in the offscreen platform.
