@@ -108,6 +108,8 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
     connect(panSplitter, &TSplitterPanel::mouseMoved, this,
             Guarded(FServices.messages, this, &TMainForm::panSplitterMouseMove));
 
+    // The user's folders exist before anything is kept there: the queue's lock comes first.
+    Locations.Prepare();
     SetupTaskList();
     FormCreate(arguments);
 
@@ -158,7 +160,6 @@ void TMainForm::FormCreate(const QStringList &arguments)
     VersionText = QStringLiteral("2.5");
     bool keepTaskList = false;
     RunGuarded(FServices.messages, this, [&] {
-        Locations.Prepare();
         std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(Locations)));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
         keepTaskList = ReadKeepTaskList(*ini);

@@ -7,6 +7,7 @@
 #include "profiles/TProfilePanel.h"
 #include "settings/TSettingForm.h"
 #include "storage/StorageLocations.h"
+#include "tasks/TaskQueueKeeper.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void locationsFollowTheFolder_data();
     void locationsFollowTheFolder();
     void readOnlyProgramFolder();
+    void firstStartKeepsTheQueue();
 };
 
 void TestUserStorage::writableByMode_data()
@@ -228,6 +230,19 @@ void TestUserStorage::readOnlyProgramFolder()
     // Nothing beside the program was written, the shipped profiles not even written back.
     QCOMPARE(Snapshot(folder.path()), shipped);
     QVERIFY(SetMode(folder.path(), 0755) && SetMode(folder.profiles(), 0755));
+}
+
+void TestUserStorage::firstStartKeepsTheQueue()
+{
+    // The user's folder does not exist yet on a first start; the queue is kept from the start.
+    ProgramFolder folder;
+    QTemporaryDir user;
+    const QString config = user.filePath(QStringLiteral("config/Tessivo/"));
+    const StorageLocations locations = StorageLocations::ForUser(folder.path(), config, user.path() + QLatin1Char('/'));
+    TestServices ts;
+    TMainForm form(locations, ts.services, {});
+    QVERIFY(form.TaskQueue->IsActive());
+    QVERIFY(QFileInfo(config).isDir());
 }
 
 TESSIVO_TEST_MAIN(TestUserStorage)
