@@ -21,8 +21,6 @@ public:
     // The window closes: the block goes, and nobody needs telling.
     void WindowClosing();
 
-    bool IsRunning() const { return FRunning; }
-
 private:
     ISleepInhibitor &FSleep;
     INotifier &FNotifier;

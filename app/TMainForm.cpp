@@ -507,6 +507,7 @@ void TMainForm::SetUpConversion()
     };
     connect(ConversionRun, &TConversionRun::taskFinished, this,
             Guarded(FServices.messages, this, &TMainForm::RunTaskFinished));
+    connect(ConversionRun, &TConversionRun::runOver, this, Guarded(FServices.messages, this, &TMainForm::RunOver));
     ConversionRun->CloseMainWindow = [this] { close(); };
     connect(tbtnStart, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStartClick));
     connect(tbtnStop, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStopClick));

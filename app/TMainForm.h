@@ -269,6 +269,7 @@ private:
     // The run's start and end as the run reports them.
     void RunStarting();
     void RunTaskFinished(int row, const QString &status);
+    void RunOver();
     void RunEnding();
     void AddOfferedInputs();
     QStringList FOfferedInputs;

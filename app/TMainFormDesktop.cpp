@@ -2,6 +2,7 @@
 // later starts of the program hand over.
 #include "app/TMainForm.h"
 
+#include "convert/TConversionRun.h"
 #include "platform/RunGuarded.h"
 #include "tasks/TaskInputNames.h"
 
@@ -36,17 +37,19 @@ void TMainForm::RunStarting()
     RunHooks.RunStarted();
 }
 
-void TMainForm::RunTaskFinished(int row, const QString &status)
+void TMainForm::RunTaskFinished(int, const QString &status)
 {
     RunHooks.TaskEnded(status);
+}
+
+void TMainForm::RunOver()
+{
     // Told before the run's closing message box, which waits for the user who is not there.
-    if (status == QStringLiteral("Stop") || row + 1 >= ltvTask->topLevelItemCount())
-        RunHooks.RunEnded(isActiveWindow());
+    RunHooks.RunEnded(isActiveWindow());
 }
 
 void TMainForm::RunEnding()
 {
-    RunHooks.RunEnded(isActiveWindow());
     if (!FOfferedInputs.isEmpty())
         QTimer::singleShot(0, this, &TMainForm::AddOfferedInputs);
 }
@@ -78,7 +81,7 @@ void TMainForm::OpenOfferedInputs(const QString &workingDirectory, const QString
         activateWindow();
         if (failure)
             RunGuarded(FServices.messages, this, [&] { std::rethrow_exception(failure); });
-        if (!RunHooks.IsRunning())
+        if (!ConversionRun->IsBusy())
             AddOfferedInputs();
     });
 }
@@ -86,7 +89,7 @@ void TMainForm::OpenOfferedInputs(const QString &workingDirectory, const QString
 void TMainForm::AddOfferedInputs()
 {
     // A window closed at the end of a run takes nothing more.
-    if (FOfferedInputs.isEmpty() || !isVisible() || RunHooks.IsRunning())
+    if (FOfferedInputs.isEmpty() || !isVisible() || ConversionRun->IsBusy())
         return;
     const QStringList entries = std::exchange(FOfferedInputs, {});
     RunGuarded(FServices.messages, this, [&] {

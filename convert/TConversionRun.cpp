@@ -235,6 +235,7 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
 
 void TConversionRun::RunFinished(RunEnd end)
 {
+    emit runOver();
     switch (end) {
     case RunEnd::Finished:
         if (RunState == Running)

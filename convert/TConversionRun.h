@@ -108,6 +108,8 @@ public:
     void MainWindowClosing();
 
     bool IsConverting() const;
+    // From Start until the run has ended and its closing box is answered.
+    bool IsBusy() const { return RunState != Idle; }
     // The transcoder of the current task, while one runs.
     TranscoderProcess *Transcoder() const;
     ConversionEngine *Engine() const { return m_engine; }
@@ -116,6 +118,9 @@ Q_SIGNALS:
     void taskStarted(int row);
     void taskFinished(int row, const QString &status);
     void runEnded();
+    // The run is over, however it ended; emitted before any closing message box, which waits
+    // for the user.
+    void runOver();
 
 private:
     void JobStarted(int row);

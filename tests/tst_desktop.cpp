@@ -5,6 +5,7 @@
 #include "platform/QtServices.h"
 #include "platform/SingleInstance.h"
 #include "preview/TPreviewPanel.h"
+#include "settings/TSettingForm.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTemporaryFile>
@@ -236,19 +238,24 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd_data()
     QTest::addColumn<bool>("watched");
     QTest::addColumn<QString>("ending"); // "finish", "stop" or "close"
     QTest::addColumn<QStringList>("notifications");
+    QTest::addColumn<int>("simultaneous");
 
     const QStringList two = {QStringLiteral("a.mp4"), QStringLiteral("b.mp4")};
     QTest::newRow("unwatched, all converted")
-        << two << false << "finish" << QStringList{QStringLiteral("Conversion finished|Completed: 2, failed: 0")};
+        << two << false << "finish" << QStringList{QStringLiteral("Conversion finished|Completed: 2, failed: 0")} << 1;
     QTest::newRow("unwatched, one failed")
         << QStringList{QStringLiteral("a.mp4"), QStringLiteral("bad.mp4")} << false << "finish"
-        << QStringList{QStringLiteral("Conversion finished|Completed: 1, failed: 1")};
-    QTest::newRow("watched: no notification") << two << true << "finish" << QStringList();
+        << QStringList{QStringLiteral("Conversion finished|Completed: 1, failed: 1")} << 1;
+    QTest::newRow("watched: no notification") << two << true << "finish" << QStringList() << 1;
     QTest::newRow("stopped while unwatched")
         << QStringList{QStringLiteral("a.mp4"), QStringLiteral("hang.mp4")} << false << "stop"
-        << QStringList{QStringLiteral("Conversion stopped|Completed: 1, failed: 0")};
+        << QStringList{QStringLiteral("Conversion stopped|Completed: 1, failed: 0")} << 1;
     QTest::newRow("window closed during the run")
-        << QStringList{QStringLiteral("a.mp4"), QStringLiteral("hang.mp4")} << false << "close" << QStringList();
+        << QStringList{QStringLiteral("a.mp4"), QStringLiteral("hang.mp4")} << false << "close" << QStringList() << 1;
+    // The last row ends first; the run is not over while the first still converts.
+    QTest::newRow("two at once, the last row done first")
+        << QStringList{QStringLiteral("hang.mp4"), QStringLiteral("b.mp4")} << false << "stop"
+        << QStringList{QStringLiteral("Conversion stopped|Completed: 1, failed: 0")} << 2;
 }
 
 void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
@@ -257,6 +264,7 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
     QFETCH(bool, watched);
     QFETCH(QString, ending);
     QFETCH(QStringList, notifications);
+    QFETCH(int, simultaneous);
 
     Window w;
     w.folder.write(QStringLiteral("fake_transcoder.script"),
@@ -268,6 +276,7 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
     QCOMPARE(w.form->ltvTask->topLevelItemCount(), inputs.size());
     w.form->edtOutputdir->setText(w.out.path());
     w.form->ConversionRun->BuildProfileArguments = [](const QString &) { return QString(); };
+    w.form->SettingForm->speSimultaneous->setValue(simultaneous);
     w.setActive(watched);
 
     // Held while the tasks convert; the end is told before the closing box, which waits for the user.
@@ -285,6 +294,7 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
     };
     QSignalSpy ended(w.form->ConversionRun, &TConversionRun::runEnded);
     QSignalSpy started(w.form->ConversionRun, &TConversionRun::taskStarted);
+    QSignalSpy finished(w.form->ConversionRun, &TConversionRun::taskFinished);
     w.form->tbtnStartClick();
     if (ending == QLatin1String("finish")) {
         QVERIFY(ended.wait(20000));
@@ -292,6 +302,8 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
         QVERIFY(!heldAtBox);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 2, 20000);
+        if (simultaneous > 1)
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
         QVERIFY(w.ts.sleep.held);
         if (ending == QLatin1String("stop"))
             w.form->tbtnStopClick();
