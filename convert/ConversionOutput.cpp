@@ -94,7 +94,10 @@ QStringList RemoveStaleTemporaryFiles(const QString &folder)
     const qint64 self = QCoreApplication::applicationPid();
     QStringList removed;
     const QDir dir(folder);
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // Often the user's whole video folder: only the hidden partial names, unsorted.
+    const QStringList candidates = dir.entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                                                 QDir::NoSort);
+    for (const QString &entry : candidates) {
         const QRegularExpressionMatch m = name.match(entry);
         if (!m.hasMatch())
             continue;
