@@ -20,6 +20,12 @@ namespace {
 const char WindowTypeProperty[] = "_q_xcb_wm_window_type";
 constexpr int ToolbarWindowType = 0x8;
 
+// Whether this window manager keeps minimise on a fixed dialog unless it names a toolbar type.
+bool NeedsToolbarType(const QString &windowManager)
+{
+    return windowManager == QLatin1String("Openbox");
+}
+
 #ifdef TESSIVO_READS_X11
 struct FreeReply
 {
@@ -77,9 +83,10 @@ QString CloseOnlyTitleBar::WindowManagerName()
     if (!x11 || !x11->connection())
         return {};
     xcb_connection_t *connection = x11->connection();
-    const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t name = InternAtom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
+    // One connection for the program's life: the atoms are asked for once.
+    static const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t name = InternAtom(connection, "_NET_WM_NAME");
+    static const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots)) {
         const xcb_window_t wmWindow = ReadWindow(connection, roots.data->root, check);
         // A window manager that has gone leaves the root's property behind; its own copy on the
@@ -90,11 +97,6 @@ QString CloseOnlyTitleBar::WindowManagerName()
     }
 #endif
     return {};
-}
-
-bool CloseOnlyTitleBar::NeedsToolbarType(const QString &windowManager)
-{
-    return windowManager == QLatin1String("Openbox");
 }
 
 bool CloseOnlyTitleBar::eventFilter(QObject *watched, QEvent *event)

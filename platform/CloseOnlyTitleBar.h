@@ -22,9 +22,6 @@ public:
     // The name the running X11 window manager gives itself; empty off X11 or without one.
     static QString WindowManagerName();
 
-    // Whether this window manager keeps minimise on a fixed dialog unless it names a toolbar type.
-    static bool NeedsToolbarType(const QString &windowManager);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
