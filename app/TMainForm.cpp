@@ -4,67 +4,36 @@
 #include "app/MakerInfo.h"
 #include "app/TAboutForm.h"
 #include "app/TSplitterPanel.h"
-#include "app/ToolbarIcons.h"
 #include "convert/ConversionOutput.h"
 #include "convert/TConversionRun.h"
-#include "profiles/ProfileArguments.h"
+#include "platform/FileNames.h"
 #include "preview/TPreviewPanel.h"
-#include "profiles/ProfileFile.h"
+#include "profiles/ProfileArguments.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
-#include "platform/FileNames.h"
 #include "platform/RunGuarded.h"
 #include "settings/Preferences.h"
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
-#include "platform/TValueListEditor.h"
-#include "tasks/TaskAdder.h"
-#include "tasks/TaskInputNames.h"
-#include "tasks/TaskListCommands.h"
-#include "tasks/TaskListEvents.h"
-#include "tasks/TaskLog.h"
-#include "tasks/TaskOptions.h"
 #include "tasks/TaskQueueKeeper.h"
-#include "tasks/TaskRecordIO.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-
 #include <memory>
-#include <utility>
-
-namespace {
-
-void SetTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    widget->setPalette(pal);
-}
-
-} // namespace
 
 TMainForm::TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
                      QWidget *parent)
@@ -254,12 +223,9 @@ void TMainForm::AddCommandLineInputs()
     FAddingCommandLine = true;
     RunGuarded(FServices.messages, this, [&] {
         // No profile counts as shown for these rows: they keep the empty output extension.
-        AddTaskFiles(selection.files, QString());
+        AddSelection(selection, QString());
         if (ltvTask->topLevelItemCount() > 0)
             SetListCommandsEnabled(true);
-        // What was named but not added is said once, at the end.
-        if (!selection.skipped.isEmpty())
-            FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
     });
     FAddingCommandLine = false;
 }
@@ -516,10 +482,6 @@ void TMainForm::SetUpConversion()
 
 void TMainForm::tbtnStartClick()
 {
-    ForgetUndo();
-    // Each task's log is that of the current run.
-    for (int row = 0; row < ltvTask->topLevelItemCount(); ++row)
-        ClearTaskLog(ltvTask->topLevelItem(row));
     RunGuarded(FServices.messages, this, [this] {
         ConversionRun->TranscoderPath = TranscoderPath;
         ConversionRun->tbtnStartClick(ProfilePath(Locations, cmbProfile->currentText()));

@@ -20,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTimer;
+class QColor;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -196,11 +197,10 @@ public:
     // Adds the files as tasks in this order, probing them side by side.
     void AddTaskFiles(const QStringList &paths);
     void AddTaskFiles(const QStringList &paths, const QString &outputExtension);
-    // Dropped or named inputs to the files they add: supported files as they are, folders as
-    // their supported files, anything else left out.
-    QStringList InputFilesOf(const QStringList &entries) const;
-    // Adds named or dropped entries as InputFilesOf sorts them and names the skipped ones in one message.
+    // Adds named or dropped entries: supported files as they are, folders as their supported
+    // files; what is left out is named in one message.
     void AddInputs(const QStringList &entries);
+    void AddSelection(const InputSelection &selection, const QString &outputExtension);
     // Empties "New Filename", "Start Time" and "End Time".
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.
@@ -297,6 +297,7 @@ private:
     void FormShow();
     void FormClose();
     void BuildToolbar();
+    static void SetTextColour(QWidget *widget, const QColor &colour);
     void BuildProfileColumn();
     void BuildMainPanel();
     void BuildBottomBar();

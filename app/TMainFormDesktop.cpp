@@ -5,15 +5,16 @@
 #include "convert/TConversionRun.h"
 #include "platform/RunGuarded.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskLog.h"
 
 #include <QDir>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <exception>
 #include <utility>
+
 
 void TMainForm::SetUpDesktop()
 {
@@ -34,6 +35,10 @@ void TMainForm::SetUpDesktop()
 
 void TMainForm::RunStarting()
 {
+    ForgetUndo();
+    // Each task's log is that of the current run.
+    for (int row = 0; row < ltvTask->topLevelItemCount(); ++row)
+        ClearTaskLog(ltvTask->topLevelItem(row));
     RunHooks.RunStarted();
 }
 
@@ -50,6 +55,8 @@ void TMainForm::RunOver()
 
 void TMainForm::RunEnding()
 {
+    // A start that failed before its run began ends here only.
+    RunHooks.RunEnded(isActiveWindow());
     if (!FOfferedInputs.isEmpty())
         QTimer::singleShot(0, this, &TMainForm::AddOfferedInputs);
 }

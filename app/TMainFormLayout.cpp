@@ -2,54 +2,25 @@
 #include "app/TMainForm.h"
 
 #include "app/MakerInfo.h"
-#include "app/TAboutForm.h"
-#include "app/TSplitterPanel.h"
 #include "app/ToolbarIcons.h"
-#include "convert/TConversionRun.h"
-#include "profiles/ProfileArguments.h"
-#include "preview/TPreviewPanel.h"
-#include "profiles/ProfileFile.h"
-#include "profiles/TProfilePanel.h"
-#include "profiles/TSizeForm.h"
-#include "platform/FileNames.h"
 #include "platform/LiveLabel.h"
 #include "platform/RunGuarded.h"
-#include "settings/Preferences.h"
-#include "settings/TSettingForm.h"
-#include "storage/TNewInifile.h"
-#include "platform/TValueListEditor.h"
-#include "tasks/TaskAdder.h"
-#include "tasks/TaskInputNames.h"
-#include "tasks/TaskListCommands.h"
-#include "tasks/TaskListEvents.h"
-#include "tasks/TaskOptions.h"
-#include "tasks/TaskRecordIO.h"
+#include "preview/TPreviewPanel.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
-#include <QTimer>
-#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace {
 
@@ -72,14 +43,14 @@ QFont TahomaFont(int pixels, bool bold)
     return font;
 }
 
-void SetTextColour(QWidget *widget, const QColor &colour)
+} // namespace
+
+void TMainForm::SetTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, colour);
     widget->setPalette(pal);
 }
-
-} // namespace
 
 QToolButton *TMainForm::AddToolButton(const QString &name, const QString &hint, const QString &themeIcon, int image)
 {
@@ -279,12 +250,12 @@ void TMainForm::BuildBottomBar()
     pgbTotal->setTextVisible(false);
     pgbTotal->setGeometry(115, 52, 457, 16);
     labTotalProgress = MakeLabel(panBottomLeft, QStringLiteral("labTotalProgress"), QStringLiteral("0%"), 580, 53);
-    // The percentages have 27 pixels beside the bars; a slightly smaller text keeps "100%" whole.
     MakeNameFollowText(labConvertingFile, QStringLiteral("Converting"));
     MakeNameFollowText(labElapsed, QStringLiteral("Time Elapsed"));
     MakeNameFollowText(labRemaining, QStringLiteral("Time Remaining"));
     MakeNameFollowText(labCurProgress, QStringLiteral("Current Progress"));
     MakeNameFollowText(labTotalProgress, QStringLiteral("Total Progress"));
+    // The percentages have 27 pixels beside the bars; a slightly smaller text keeps "100%" whole.
     for (QLabel *percent : {labCurProgress, labTotalProgress}) {
         QFont small = percent->font();
         small.setPixelSize(9);

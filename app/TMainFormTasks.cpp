@@ -1,25 +1,11 @@
 // The main window's task list: adding inputs, list commands, options of the selected task.
 #include "app/TMainForm.h"
 
-#include "app/MakerInfo.h"
-#include "app/TAboutForm.h"
-#include "app/TSplitterPanel.h"
-#include "app/ToolbarIcons.h"
-#include "convert/TConversionRun.h"
-#include "profiles/ProfileArguments.h"
-#include "preview/TPreviewPanel.h"
-#include "profiles/ProfileFile.h"
 #include "profiles/TProfilePanel.h"
-#include "profiles/TSizeForm.h"
-#include "platform/FileNames.h"
 #include "platform/RunGuarded.h"
-#include "settings/Preferences.h"
-#include "settings/TSettingForm.h"
-#include "storage/TNewInifile.h"
 #include "platform/TValueListEditor.h"
+#include "settings/Preferences.h"
 #include "tasks/TaskAdder.h"
-#include "tasks/TaskInputNames.h"
-#include "tasks/TaskListCommands.h"
 #include "tasks/TaskListEvents.h"
 #include "tasks/TLogForm.h"
 #include "tasks/TaskLog.h"
@@ -28,31 +14,15 @@
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLineEdit>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScreen>
-#include <QSplitter>
-#include <QTimer>
 #include <QToolTip>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
-#include <memory>
 void TMainForm::SetupTaskList()
 {
     TaskAdding = new TaskAdder(ltvTask, this, this);
@@ -150,15 +120,14 @@ void TMainForm::AddTaskFiles(const QStringList &paths, const QString &outputExte
         ForgetUndo();
 }
 
-QStringList TMainForm::InputFilesOf(const QStringList &entries) const
-{
-    return SelectInputFiles(entries, SupportedExtensions, FileMask).files;
-}
-
 void TMainForm::AddInputs(const QStringList &entries)
 {
-    const InputSelection selection = SelectInputFiles(entries, SupportedExtensions, FileMask);
-    AddTaskFiles(selection.files);
+    AddSelection(SelectInputFiles(entries, SupportedExtensions, FileMask), OutputExtension);
+}
+
+void TMainForm::AddSelection(const InputSelection &selection, const QString &outputExtension)
+{
+    AddTaskFiles(selection.files, outputExtension);
     // What was named or dropped but not added is said once, at the end.
     if (!selection.skipped.isEmpty())
         FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
@@ -376,5 +345,3 @@ void TMainForm::dropEvent(QDropEvent *event)
             SetListCommandsEnabled(true);
     });
 }
-
-// ---- Conversion (convert/) ----
