@@ -473,9 +473,14 @@ void TestTaskList::addOrRunForgetsUndo()
     QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.letters(), QStringLiteral("BCn"));
 
-    // A run (here one whose transcoder cannot start) forgets too.
+    // A Start refused for its output folder is no run: the history stays.
     f.select(QStringLiteral("2"));
     f.form->tbtnRemoveClick();
+    f.form->edtOutputdir->setText(QStringLiteral("/nonexistent/folder"));
+    f.form->tbtnStartClick();
+    QVERIFY(f.form->mniUndo->isEnabled());
+
+    // A run (here one whose transcoder cannot start) forgets.
     QTemporaryDir out;
     f.form->edtOutputdir->setText(out.path());
     f.form->tbtnStartClick();
