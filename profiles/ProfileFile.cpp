@@ -50,7 +50,7 @@ QStringList ProfileNames(const StorageLocations &locations)
 void ReleaseProfile(TNewInifile *ini)
 {
     std::unique_ptr<TNewInifile> owned(ini);
-    if (owned && FolderIsWritable(QFileInfo(owned->FileName()).absolutePath()))
+    if (owned && TNewInifile::CanSave(owned->FileName()))
         TNewInifile::SaveAndFree(owned.release());
 }
 

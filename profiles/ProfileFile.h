@@ -35,7 +35,8 @@ QString ProfilePath(const StorageLocations &locations, const QString &profileNam
 QStringList ProfileNames(const StorageLocations &locations);
 
 // Lets go of a profile that was only read. It is written back, as every stored file is, unless
-// its folder cannot be written (a shipped profile in a read-only program folder).
+// it cannot be (a read-only file, or a shipped profile in a read-only program folder): reading a
+// profile never fails over its write-back.
 void ReleaseProfile(TNewInifile *ini);
 
 // Cuts a comma-terminated item list: "a,b,c" gives a and b; empty items count; nothing is trimmed.

@@ -1,6 +1,7 @@
 #include "storage/TNewInifile.h"
 
 #include "platform/TessivoError.h"
+#include "storage/StorageLocations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -257,20 +258,41 @@ void TNewInifile::WriteBool(const QString &section, const QString &key, bool val
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// Why the file could not be saved, as an errno value; 0 when nothing stands in the way. A folder
+// that does not exist is left to the save itself, which names it.
+static int SaveRefusal(const QString &name)
+{
+    const QByteArray local = QFile::encodeName(name);
+    struct stat st {};
+    if (::stat(local.constData(), &st) == 0) {
+        if (::access(local.constData(), W_OK) != 0)
+            return errno;
+        // The owner's write bit decides, also for root, who could write any file.
+        if ((st.st_mode & S_IWUSR) == 0)
+            return EACCES;
+    }
+    // The new content is written beside the file and renamed onto it, so the folder takes a write too.
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!QFileInfo(folder).isDir() || FolderIsWritable(folder))
+        return 0;
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0 ? errno : EACCES;
+}
+
+bool TNewInifile::CanSave(const QString &fileName)
+{
+    return SaveRefusal(fileName) == 0 && QFileInfo(QFileInfo(fileName).absolutePath()).isDir();
+}
+
 void TNewInifile::SaveAndFree(TNewInifile *ini)
 {
     if (!ini)
         return;
     std::unique_ptr<TNewInifile> owned(ini);
     const QString &name = owned->FFileName;
-    // The owner's write bit decides, also for root, who could write any file.
+    if (const int refusal = SaveRefusal(name))
+        throw EFCreateError(name, qt_error_string(refusal));
     struct stat old {};
     const bool exists = ::stat(QFile::encodeName(name).constData(), &old) == 0;
-    if (exists && (old.st_mode & S_IWUSR) == 0)
-        throw EFCreateError(name, QStringLiteral("Permission denied"));
-    const QFileInfo info(name);
-    if (exists && !info.isWritable())
-        throw EFCreateError(name, QStringLiteral("Permission denied"));
 
     QByteArray content;
     for (const QByteArray &line : owned->FLines) {

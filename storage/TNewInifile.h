@@ -29,6 +29,10 @@ public:
     // failed write leaves the earlier content), then releases the object. Null does nothing.
     // Raises EFCreateError when the file cannot be written; the object is released all the same.
     static void SaveAndFree(TNewInifile *ini);
+    // Whether SaveAndFree may write the file: the file, when it exists, and its folder both take
+    // writes by their mode bits (root included). A reader that must not fail over a write-back
+    // asks this first.
+    static bool CanSave(const QString &fileName);
 
     const QString &FileName() const { return FFileName; }
     const QList<QByteArray> &Lines() const { return FLines; }

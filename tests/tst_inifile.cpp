@@ -325,6 +325,7 @@ void TestIniFile::failedSaveKeepsOldContent_data()
     QTest::newRow("folder does not exist") << "missing folder";
     QTest::newRow("target is a folder") << "folder";
     QTest::newRow("write fails part way") << "size limit";
+    QTest::newRow("folder is read-only") << "read-only folder";
 }
 
 void TestIniFile::failedSaveKeepsOldContent()
@@ -345,15 +346,21 @@ void TestIniFile::failedSaveKeepsOldContent()
     if (failure == QLatin1String("folder"))
         QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("test.ini")));
     ini->WriteString(QStringLiteral("Main"), QStringLiteral("Long"), QString(200, QLatin1Char('x')));
+    // By its mode: root, who runs the tests in CI, would be let in all the same.
+    const QByteArray folder = QFile::encodeName(FDir->path());
+    if (failure == QLatin1String("read-only folder"))
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+    QString message;
     try {
         if (failure == QLatin1String("size limit"))
             SaveWithFileSizeLimit(ini, 64);
         else
             TNewInifile::SaveAndFree(ini);
-        QFAIL("no error was raised");
     } catch (const EFCreateError &e) {
-        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        message = e.message();
     }
+    QVERIFY(::chmod(folder.constData(), 0700) == 0);
+    QVERIFY2(message.contains(path), qPrintable(message.isEmpty() ? QStringLiteral("no error was raised") : message));
 
     const QStringList left = QDir(FDir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (failure == QLatin1String("missing folder")) {
@@ -429,6 +436,8 @@ void TestIniFile::saveKeepsModeAndOwner()
     struct stat before {};
     QVERIFY(::stat(local.constData(), &before) == 0);
 
+    // A reader that asks first gets the same answer as the save.
+    QCOMPARE(TNewInifile::CanSave(path), saved);
     auto *ini = new TNewInifile(path);
     ini->WriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"));
     try {

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 class TestProfileArguments : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void build();
     void missingFileGivesNothing();
     void fileIsWrittenBackAndResultRepeats();
+    void readOnlyFileIsUsedAsItIs();
     void shortValueListRaisesAndKeepsFile();
 
 private:
@@ -203,6 +206,22 @@ void TestProfileArguments::fileIsWrittenBackAndResultRepeats()
     QCOMPARE(f.readAll(), crlf);
     f.close();
     QCOMPARE(BuildProfileArguments(path, panel), first);
+}
+
+void TestProfileArguments::readOnlyFileIsUsedAsItIs()
+{
+    // A profile that cannot be written back still gives its switches; the file stays as it was.
+    const QByteArray lf = "[Main]\nPara=1\n0=A\n[A]\nSort=1\ncmd=-a\nCaption=X,Y,\nValue=1,2,\n";
+    const QString path = writeProfile(lf);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    try {
+        QCOMPARE(BuildProfileArguments(path, Panel({"1|A|Y"})), QStringLiteral(" -a 2"));
+    } catch (const TessivoError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), lf);
 }
 
 void TestProfileArguments::shortValueListRaisesAndKeepsFile()

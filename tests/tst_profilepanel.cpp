@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 namespace {
 
 // One parameter section of a fixture profile.
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void showProfileKeepsOutputGroupAndRewritesFile();
     void emptyGroupShowsOneRowHigh();
     void missingFileChangesNothing();
+    void readOnlyProfileIsShown();
     void paraBeyondKeysShowsWhatExists_data();
     void paraBeyondKeysShowsWhatExists();
     void outputExtension_data();
@@ -228,6 +231,28 @@ void TestProfilePanel::missingFileChangesNothing()
     QCOMPARE(panel.vleVideo->Value(2), QStringLiteral("1200k"));
     QCOMPARE(panel.OutputExtension(), QStringLiteral(".mkv"));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestProfilePanel::readOnlyProfileIsShown()
+{
+    // The folder can be written, the file cannot: showing it reads it and leaves it alone.
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    const QByteArray text = ProfileText(QStringLiteral("mkv"), FullProfile());
+    const QString path = folder.write(QStringLiteral("Profiles/Full.apf"), text);
+    const QByteArray local = QFile::encodeName(path);
+    QVERIFY(::chmod(local.constData(), 0444) == 0);
+    TProfilePanel panel(TProfilePanel::Kind::DetailPanel);
+    try {
+        QVERIFY(panel.ShowProfile(path));
+    } catch (const TessivoError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(TProfilePanel::RowValue(panel.vleVideo, QStringLiteral("Video Codec")), QStringLiteral("MPEG-4"));
+    QCOMPARE(panel.OutputExtension(), QStringLiteral(".mkv"));
+    QCOMPARE(folder.read(QStringLiteral("Profiles/Full.apf")), text);
+    struct stat st {};
+    QVERIFY(::stat(local.constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
 }
 
 void TestProfilePanel::paraBeyondKeysShowsWhatExists_data()
