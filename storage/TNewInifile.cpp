@@ -305,18 +305,13 @@ void TNewInifile::SaveAndFree(TNewInifile *ini)
         throw EFCreateError(name, file.errorString());
     // Flushed here because commit() does not report a failed final flush (a full disk would
     // then replace the file with a truncated copy).
-    bool written = file.write(content) == content.size() && file.flush();
-    QString reason = file.errorString();
-    // The new file replaces the old one, so it takes over the old one's mode and owner.
-    if (written && exists) {
-        const int fd = file.handle();
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
-            written = false;
-            reason = qt_error_string(errno);
-        }
-        if (written && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file away; anyone else keeps the file as their own.
-        }
+    const bool written = file.write(content) == content.size() && file.flush();
+    const QString reason = file.errorString();
+    // The new file replaces the old one, so it takes over the old one's owner; QSaveFile has
+    // already given it the old one's permissions.
+    if (written && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+        // Only root may give a file away; anyone else keeps the file as their own.
     }
     if (!written) {
         file.cancelWriting();

@@ -414,6 +414,7 @@ void TestIniFile::saveKeepsModeAndOwner_data()
     QTest::addColumn<bool>("otherOwner");
     QTest::addColumn<bool>("saved");
     QTest::newRow("0600 stays 0600") << 0600 << false << true;
+    QTest::newRow("0666 stays 0666 past the umask") << 0666 << false << true;
     QTest::newRow("0640 of another owner stays so") << 0640 << true << true;
     QTest::newRow("0444 is not written") << 0444 << false << false;
     QTest::newRow("0044 of another owner is not written") << 0044 << true << false;
