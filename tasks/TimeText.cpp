@@ -103,12 +103,39 @@ QString SecondsToTimeText(double seconds)
     return text;
 }
 
+namespace {
+
+// The record's time texts by sub-item, each with the seconds it gives.
+struct TimedText
+{
+    int subItem;
+    double ltvItemData::*seconds;
+};
+constexpr TimedText TimedTexts[] = {
+    {TaskField::Length, &ltvItemData::LengthSec},
+    {TaskField::RangeStart, &ltvItemData::RangeStartSec},
+    {TaskField::RangeEnd, &ltvItemData::RangeEndSec},
+    {TaskField::ClipLength, &ltvItemData::ClipLengthSec},
+    {TaskField::StartTime, &ltvItemData::StartSec},
+    {TaskField::EndTime, &ltvItemData::EndSec},
+};
+
+void Derive(ltvItemData &r, const TimedText &t)
+{
+    r.*t.seconds = TimeToSeconds(TaskText(r, t.subItem + 1));
+}
+
+} // namespace
+
 void DeriveTaskSeconds(ltvItemData &r)
 {
-    r.LengthSec = TimeToSeconds(r.LengthText);
-    r.RangeStartSec = TimeToSeconds(r.RangeStart);
-    r.RangeEndSec = TimeToSeconds(r.RangeEnd);
-    r.ClipLengthSec = TimeToSeconds(r.ClipLength);
-    r.StartSec = TimeToSeconds(r.StartTime);
-    r.EndSec = TimeToSeconds(r.EndTime);
+    for (const TimedText &t : TimedTexts)
+        Derive(r, t);
+}
+
+void DeriveTaskSeconds(ltvItemData &r, int subItem)
+{
+    for (const TimedText &t : TimedTexts)
+        if (t.subItem == subItem)
+            Derive(r, t);
 }

@@ -24,3 +24,5 @@ long long RoundHalfEven(double value);
 
 // Fills a record's seconds from its time texts, as reading a task-list row does.
 void DeriveTaskSeconds(ltvItemData &record);
+// The same for one sub-item (TaskField 0 to 9); a sub-item that is not a time has no seconds.
+void DeriveTaskSeconds(ltvItemData &record, int subItem);
