@@ -129,7 +129,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     VersionText = QStringLiteral("2.5");
     bool keepTaskList = false;
     RunGuarded(FServices.messages, this, [&] {
-        std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(Locations)));
+        std::unique_ptr<TNewInifile> ini(new TNewInifile(Locations.PreferencesPath()));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
         keepTaskList = ReadKeepTaskList(*ini);
         TNewInifile::SaveAndFree(ini.release());

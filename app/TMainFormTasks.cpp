@@ -84,7 +84,7 @@ void TMainForm::SetupTaskList()
     connect(vleOutput, &TValueListEditor::Click, this, Guarded(FServices.messages, this, &TMainForm::vleOutputClick));
 
     LogForm = new TLogForm(this);
-    TaskQueue = new TaskQueueKeeper(ltvTask, TaskQueueFile::PathBeside(PreferencesPath(Locations)),
+    TaskQueue = new TaskQueueKeeper(ltvTask, TaskQueueFile::PathBeside(Locations.PreferencesPath()),
                                     FServices.messages, this, this);
 }
 

@@ -110,7 +110,7 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
     // Without the queue file: another program holds it, so this one leaves it alone.
     std::unique_ptr<QLockFile> otherProgram;
     if (!keepQueue) {
-        otherProgram = std::make_unique<QLockFile>(TaskQueueFile::PathBeside(PreferencesPath(StorageLocations::BesideProgram(programFolder)))
+        otherProgram = std::make_unique<QLockFile>(TaskQueueFile::PathBeside(StorageLocations::BesideProgram(programFolder).PreferencesPath())
                                                    + QStringLiteral(".lock"));
         otherProgram->tryLock(0);
     }

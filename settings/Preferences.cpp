@@ -25,7 +25,7 @@ void SelectPosition(QComboBox *box, int position)
 void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControls &page, const QString &section,
                  bool openDirDefault)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(locations.PreferencesPath()));
     page.edtOutputDir->setText(ini->ReadString(section, QStringLiteral("Output Path"), locations.DefaultOutputFolder));
     SelectPosition(page.cmbSyn, ini->ReadInteger(section, QStringLiteral("Syn Mode"), 0));
     page.chkOpenDir->setChecked(ini->ReadBool(section, QStringLiteral("Auto Open Dir"), openDirDefault));
@@ -56,11 +56,6 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
 
 } // namespace
 
-QString PreferencesPath(const StorageLocations &locations)
-{
-    return locations.PreferencesPath();
-}
-
 bool ReadKeepTaskList(const TNewInifile &preferences)
 {
     return preferences.ReadBool(MainSection, KeepTaskListKey, false);
@@ -78,7 +73,7 @@ void LoadDefaultGeneralSettings(const StorageLocations &locations, const General
 
 void SaveGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(locations.PreferencesPath()));
     ini->WriteString(MainSection, QStringLiteral("Output Path"), page.edtOutputDir->text());
     WriteGeneralFlags(*ini, page);
     TNewInifile::SaveAndFree(ini.release());
@@ -86,7 +81,7 @@ void SaveGeneralSettings(const StorageLocations &locations, const GeneralSetting
 
 void LoadPreferences(const StorageLocations &locations, const MainWindowLink &main)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(locations.PreferencesPath()));
     main.edtOutputdir->setText(ini->ReadString(MainSection, QStringLiteral("Output Path"), locations.DefaultOutputFolder));
     if (main.cmbProfile->count() > 0) {
         SelectPosition(main.cmbProfile, ini->ReadInteger(MainSection, QStringLiteral("Profile"), 0));
@@ -98,7 +93,7 @@ void LoadPreferences(const StorageLocations &locations, const MainWindowLink &ma
 
 void SavePreferences(const StorageLocations &locations, const MainWindowLink &main, const GeneralSettingsControls &page)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(PreferencesPath(locations)));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(locations.PreferencesPath()));
     ini->WriteInteger(MainSection, QStringLiteral("Profile"), main.cmbProfile->currentIndex());
     ini->WriteString(MainSection, QStringLiteral("Output Path"), main.edtOutputdir->text());
     WriteGeneralFlags(*ini, page);

@@ -8,9 +8,6 @@
 struct StorageLocations;
 class TNewInifile;
 
-// Where Preferences.ini lives: beside the program, or in the user's configuration folder.
-QString PreferencesPath(const StorageLocations &locations);
-
 // "Keep Task List" of "Main" (default no), read at start-up before the Settings dialog exists.
 bool ReadKeepTaskList(const TNewInifile &preferences);
 
