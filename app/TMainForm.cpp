@@ -6,7 +6,7 @@
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionOutput.h"
 #include "convert/TConversionRun.h"
-#include "platform/FileNames.h"
+#include "platform/OutputFolderPicker.h"
 #include "preview/TPreviewPanel.h"
 #include "profiles/ProfileArguments.h"
 #include "profiles/TProfilePanel.h"
@@ -375,13 +375,9 @@ void TMainForm::cmbProfileChange()
 
 void TMainForm::bbtnBrowserClick()
 {
-    QString folder;
-    if (!FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
-        return;
-    if (HoldsLineBreak(folder))
-        FServices.messages.information(this, QStringLiteral("Output Path"), UnstorableFolderText(folder));
-    else
-        edtOutputdir->setText(WithTrailingBackslash(folder));
+    const QString folder = BrowseOutputFolder(this, FServices);
+    if (!folder.isEmpty())
+        edtOutputdir->setText(folder);
 }
 
 void TMainForm::bbtnOpenClick()

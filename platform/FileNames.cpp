@@ -20,14 +20,7 @@ QString ProgramFolderOf(const QString &executablePath)
     return WithTrailingBackslash(QDir::toNativeSeparators(QFileInfo(executablePath).absolutePath()));
 }
 
-bool HoldsLineBreak(const QString &path)
+bool HoldsLineBreak(const QString &text)
 {
-    return path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n'));
-}
-
-QString UnstorableFolderText(const QString &folder)
-{
-    QString shown = folder;
-    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return QStringLiteral("The path \"%1\" cannot be stored: its name holds a line break. Choose another folder.").arg(shown);
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }

@@ -1,7 +1,7 @@
 #include "settings/TSettingForm.h"
 
 #include "platform/CloseOnlyTitleBar.h"
-#include "platform/FileNames.h"
+#include "platform/OutputFolderPicker.h"
 #include "platform/RunGuarded.h"
 #include "platform/Services.h"
 #include "profiles/ProfileFile.h"
@@ -298,13 +298,9 @@ void TSettingForm::btnDefaultClick()
 
 void TSettingForm::sbtnBrowseClick()
 {
-    QString folder;
-    if (!FServices.dialogs.SelectFolder(this, QStringLiteral("Select the output directory."), QString(), folder))
-        return;
-    if (HoldsLineBreak(folder))
-        FServices.messages.information(this, QStringLiteral("Output Path"), UnstorableFolderText(folder));
-    else
-        edtOutputDir->setText(WithTrailingBackslash(folder));
+    const QString folder = BrowseOutputFolder(this, FServices);
+    if (!folder.isEmpty())
+        edtOutputDir->setText(folder);
 }
 
 void TSettingForm::cmbProfileChange()
