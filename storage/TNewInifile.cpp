@@ -1,5 +1,6 @@
 #include "storage/TNewInifile.h"
 
+#include "platform/FileNames.h"
 #include "platform/TessivoError.h"
 #include "storage/StorageLocations.h"
 
@@ -214,20 +215,15 @@ double TNewInifile::ReadFloat(const QString &section, const QString &key, double
     return ok ? v : def;
 }
 
-static bool HasLineBreak(const QByteArray &text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
 void TNewInifile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    // A line break would split the stored line in two: the value could not be read back and the
+    // key's line would no longer be where the lookup counts it.
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
+        throw EFCreateError(FFileName, QStringLiteral("The value of \"%1\" holds a line break.").arg(key));
     const QByteArray sec = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
-    // A line break would split the stored line in two: the value could not be read back and the
-    // key's line would no longer be where the lookup counts it.
-    if (HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(v))
-        throw EFCreateError(FFileName, QStringLiteral("The value of \"%1\" holds a line break.").arg(key));
     const QByteArray line = k + "=" + v;
     const int h = FindSectionLine(sec);
     if (h == -1) {
