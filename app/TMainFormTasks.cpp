@@ -4,7 +4,6 @@
 #include "profiles/TProfilePanel.h"
 #include "platform/RunGuarded.h"
 #include "platform/TValueListEditor.h"
-#include "settings/Preferences.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskListEvents.h"
 #include "tasks/TLogForm.h"

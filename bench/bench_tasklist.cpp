@@ -14,7 +14,6 @@
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
 #include "platform/Services.h"
-#include "settings/Preferences.h"
 #include "storage/StorageLocations.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
