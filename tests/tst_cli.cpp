@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProfile.h"
 #include "storage/StorageLocations.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -19,25 +20,6 @@
 namespace {
 
 const QString Mp4Profile = QStringLiteral("MP4 - H.264 + AAC");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Seconds of a media file as ffprobe reads them; -1 when it is not one.
-double MediaSeconds(const QString &path)
-{
-    QProcess probe;
-    probe.start(FfprobePath(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok ? seconds : -1;
-}
 
 // Processes whose command line names the text (the transcoders a run started for a folder).
 QList<qint64> ProcessesNaming(const QString &text)
@@ -359,7 +341,7 @@ private slots:
                   m_clips.path());
         QVERIFY(cli.process.waitForStarted());
         // Under way once a transcoder writes its temporary file.
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(out.path()).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden).isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!TemporaryFilesIn(out.path()).isEmpty(), 60000);
         QList<qint64> transcoders = ProcessesNaming(out.path());
         transcoders.removeAll(cli.process.processId());
         QCOMPARE(transcoders.size(), jobs);

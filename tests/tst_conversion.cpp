@@ -12,6 +12,8 @@
 #include "tasks/TimeText.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderLog.h"
+#include "tests/support/FakeTranscoderScript.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestApp.h"
 
 #include <QCheckBox>
@@ -44,42 +46,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-bool ProcessGone(qint64 pid)
-{
-    return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
-// Files the run left behind in a folder that are not the expected outputs: temporary files.
-QStringList TemporaryFilesIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden);
-}
-
-double MediaDuration(const QString &path)
-{
-    QProcess probe;
-    probe.start(FfprobePath(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(30000);
-    bool ok = false;
-    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok ? seconds : -1;
-}
-
 // A main window on a temporary program folder with an output folder of its own; rows are put
 // into the task list directly.
 struct RunFixture
@@ -107,8 +73,7 @@ struct RunFixture
 
     void script(const QByteArray &lines)
     {
-        folder.write(QStringLiteral("fake_transcoder.script"),
-                     lines + "\nargv_file=" + argvFile().toUtf8() + "\npid_file=" + pidFile().toUtf8() + "\n");
+        folder.write(QStringLiteral("fake_transcoder.script"), FakeTranscoderScriptText(lines, argvFile(), pidFile()));
     }
     QString argvFile() const { return in.filePath(QStringLiteral("argv.txt")); }
     QString pidFile() const { return in.filePath(QStringLiteral("pid.txt")); }
@@ -893,9 +858,9 @@ void ConversionTest::realBatch()
     // The line that says what went wrong, not ffmpeg's closing summary.
     QVERIFY2(f.form->ltvTask->topLevelItem(1)->toolTip(3).startsWith(QStringLiteral("Error initializing output stream")),
              qPrintable(f.form->ltvTask->topLevelItem(1)->toolTip(3)));
-    QVERIFY(qAbs(MediaDuration(f.output(QStringLiteral("cut.mp4"))) - 2.0) < 0.15);
-    QVERIFY(qAbs(MediaDuration(f.output(QStringLiteral("new name.mp4"))) - 2.0) < 0.15);
-    QVERIFY(qAbs(MediaDuration(f.output(QStringLiteral("kept_4.mp4"))) - 2.0) < 0.15);
+    QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("cut.mp4"))) - 2.0) < 0.15);
+    QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("new name.mp4"))) - 2.0) < 0.15);
+    QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("kept_4.mp4"))) - 2.0) < 0.15);
     QCOMPARE(ReadAll(f.output(QStringLiteral("kept.mp4"))), QByteArray("not to be touched"));
     QVERIFY(!QFileInfo::exists(f.output(QStringLiteral("odd.mp4"))));
     QVERIFY(TemporaryFilesIn(f.outputFolder()).isEmpty());
@@ -952,7 +917,7 @@ void ConversionTest::realShippedProfileThroughThePanel()
     QCOMPARE(f.status(0), QStringLiteral("Complete"));
     QVERIFY(f.run()->ProfileArguments.contains(QStringLiteral(" -c:v ")));
     QVERIFY(f.run()->CommandLine.endsWith(QStringLiteral("clip.mkv\"")));
-    QVERIFY(qAbs(MediaDuration(f.output(QStringLiteral("clip.mkv"))) - 1.0) < 0.15);
+    QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("clip.mkv"))) - 1.0) < 0.15);
 }
 
 TESSIVO_TEST_MAIN(ConversionTest)

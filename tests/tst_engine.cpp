@@ -2,6 +2,8 @@
 #include "convert/ConversionEngine.h"
 #include "convert/TranscoderProcess.h"
 #include "tests/support/FakeTranscoderLog.h"
+#include "tests/support/FakeTranscoderScript.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -19,29 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(content);
-}
-
-bool ProcessGone(qint64 pid)
-{
-    return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
-QStringList TemporaryFilesIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden);
-}
 
 // The children of a process, read from /proc.
 QList<qint64> ChildrenOf(qint64 parent)
@@ -88,23 +67,18 @@ struct RunLog
     int maxActive = 0;
 };
 
-// A scratch folder with the fake transcoder's script handed over through the environment.
+// The fake transcoder's script, with an output folder beside its scratch folder.
 struct Fake
 {
     explicit Fake(const QByteArray &lines)
+        : script(lines)
     {
-        QFile file(in.filePath(QStringLiteral("script.txt")));
-        file.open(QIODevice::WriteOnly);
-        file.write(lines + "\nargv_file=" + in.filePath(QStringLiteral("argv.txt")).toUtf8() + "\n");
-        file.close();
-        qputenv("TESSIVO_FAKE_SCRIPT", file.fileName().toUtf8());
     }
-    ~Fake() { qunsetenv("TESSIVO_FAKE_SCRIPT"); }
 
     ConversionJob job(const QString &name, double length = 5, const QString &outName = QString()) const
     {
         ConversionJob j;
-        j.inputPath = in.filePath(name + QStringLiteral(".avi"));
+        j.inputPath = script.path(name + QStringLiteral(".avi"));
         j.outputName = outName.isEmpty() ? name : outName;
         j.outputExtension = QStringLiteral(".mp4");
         j.length = length;
@@ -122,7 +96,7 @@ struct Fake
     }
     QString output(const QString &name) const { return out.filePath(name); }
 
-    QTemporaryDir in;
+    FakeTranscoderScript script;
     QTemporaryDir out;
 };
 
@@ -215,7 +189,7 @@ void EngineTest::jobsRunUpToTheChosenNumberInListOrder()
     // Each job keeps its command line (naming the output) and what the transcoder printed.
     const JobLog jobLog = engine.log(1);
     QCOMPARE(jobLog.commandLine,
-             QStringLiteral(" -y -i \"%1\" -c:v libx264 \"%2\"").arg(fake.in.filePath("b.avi"), fake.output("b.mp4")));
+             QStringLiteral(" -y -i \"%1\" -c:v libx264 \"%2\"").arg(fake.script.path("b.avi"), fake.output("b.mp4")));
     QVERIFY(jobLog.output.contains("time=00:00:05.00"));
 }
 
@@ -334,7 +308,7 @@ void EngineTest::startFailureEndsTheRun()
     ConversionEngine engine;
     RunLog log(engine);
     ConversionOptions options = fake.options(2);
-    options.transcoderPath = fake.in.filePath(QStringLiteral("no-such-transcoder"));
+    options.transcoderPath = fake.script.path(QStringLiteral("no-such-transcoder"));
     engine.start({fake.job("first"), fake.job("second"), fake.job("third")}, options);
     QVERIFY(log.waitForEnd(5000));
     QCOMPARE(log.ends, QList<RunEnd>{RunEnd::ProcessFailed});

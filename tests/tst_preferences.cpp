@@ -2,6 +2,7 @@
 #include "platform/RunGuarded.h"
 #include "settings/Preferences.h"
 #include "settings/TSettingForm.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -34,14 +35,6 @@ std::unique_ptr<ProgramFolder> MakeFolder(const QByteArray &preferences = QByteA
     if (!preferences.isNull())
         folder->write(QStringLiteral("Preferences.ini"), preferences);
     return folder;
-}
-
-QByteArray Lines(const QStringList &lines)
-{
-    QByteArray out;
-    for (const QString &line : lines)
-        out += line.toUtf8() + "\r\n";
-    return out;
 }
 
 } // namespace

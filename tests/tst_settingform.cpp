@@ -3,6 +3,7 @@
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "settings/TSettingForm.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -26,14 +27,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray Lines(const QStringList &lines)
-{
-    QByteArray out;
-    for (const QString &line : lines)
-        out += line.toUtf8() + "\r\n";
-    return out;
-}
 
 // A profile with every kind of parameter the editor handles. "Video Codec" has no List key (a
 // pick list) and two items equal but for letter case, the second one shown.

@@ -5,6 +5,7 @@
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -110,12 +111,6 @@ QString ParseStrict(const QByteArray &content, QList<StrictSection> &sections)
         sections.last().keys.append({m.captured(1), m.captured(2)});
     }
     return QString();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // One conversion: a profile with one pick-list item chosen and the others at their stored Index.

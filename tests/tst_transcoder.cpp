@@ -1,7 +1,8 @@
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/FakeTranscoderLog.h"
+#include "tests/support/FakeTranscoderScript.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestApp.h"
 
 #include <QDir>
@@ -10,48 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-
-namespace {
-
-// A scratch folder with a script for the fake transcoder, handed over through the environment.
-class FakeScript
-{
-public:
-    explicit FakeScript(const QByteArray &lines)
-    {
-        m_argvFile = m_dir.filePath(QStringLiteral("argv.txt"));
-        m_pidFile = m_dir.filePath(QStringLiteral("pid.txt"));
-        QFile file(m_dir.filePath(QStringLiteral("script.txt")));
-        file.open(QIODevice::WriteOnly);
-        file.write(lines + "\nargv_file=" + m_argvFile.toUtf8() + "\npid_file=" + m_pidFile.toUtf8() + "\n");
-        file.close();
-        qputenv("TESSIVO_FAKE_SCRIPT", file.fileName().toUtf8());
-    }
-    ~FakeScript() { qunsetenv("TESSIVO_FAKE_SCRIPT"); }
-
-    // The arguments of each start, in order.
-    QList<QStringList> starts() const { return FakeTranscoderStarts(m_argvFile); }
-    qint64 pid() const
-    {
-        QFile file(m_pidFile);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toLongLong() : 0;
-    }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_argvFile;
-    QString m_pidFile;
-};
-
-// A process that is gone and reaped leaves no /proc entry (a zombie would).
-bool ProcessGone(qint64 pid)
-{
-    return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
-} // namespace
 
 class TranscoderTest : public QObject
 {
@@ -92,7 +51,7 @@ void TranscoderTest::probeCommandText()
     const TranscoderCommand command = ProbeCommand(path);
     QCOMPARE(command.text, text);
 
-    FakeScript script("duration=00:00:05.00");
+    FakeTranscoderScript script("duration=00:00:05.00");
     TranscoderProcess process(TranscoderProcess::ProbeChunk);
     QSignalSpy finished(&process, &TranscoderProcess::finished);
     QCOMPARE(process.start(FakeTranscoderPath(), command), TranscoderProcess::StartResult::Started);
@@ -141,7 +100,7 @@ void TranscoderTest::conversionCommandText()
     QCOMPARE(command.text, text);
     QCOMPARE(command.arguments, arguments);
 
-    FakeScript script("write_output=0\nchunks=1\ndelay_ms=0");
+    FakeTranscoderScript script("write_output=0\nchunks=1\ndelay_ms=0");
     TranscoderProcess process(TranscoderProcess::ConversionChunk);
     QSignalSpy finished(&process, &TranscoderProcess::finished);
     QCOMPARE(process.start(FakeTranscoderPath(), command), TranscoderProcess::StartResult::Started);
@@ -160,7 +119,7 @@ void TranscoderTest::chunksNeverExceedTheLimit_data()
 void TranscoderTest::chunksNeverExceedTheLimit()
 {
     QFETCH(int, limit);
-    FakeScript script("burst_bytes=20000\nheader=0\nchunks=2\ndelay_ms=0\nwrite_output=0");
+    FakeTranscoderScript script("burst_bytes=20000\nheader=0\nchunks=2\ndelay_ms=0\nwrite_output=0");
     TranscoderProcess process(limit);
     QByteArray all;
     int largest = 0;
@@ -187,7 +146,7 @@ void TranscoderTest::chunksNeverExceedTheLimit()
 
 void TranscoderTest::exitStatusAndLastErrorLine()
 {
-    FakeScript script("exit=3\nerror_line=[libx264 @ 0x1] width not divisible by 2 (321x241)\ndelay_ms=0");
+    FakeTranscoderScript script("exit=3\nerror_line=[libx264 @ 0x1] width not divisible by 2 (321x241)\ndelay_ms=0");
     TranscoderProcess process(TranscoderProcess::ConversionChunk);
     QSignalSpy finished(&process, &TranscoderProcess::finished);
     QCOMPARE(process.start(FakeTranscoderPath(), ConversionCommand("/in/a.avi", "", "", script.path("a.mp4"))),
@@ -202,7 +161,7 @@ void TranscoderTest::exitStatusAndLastErrorLine()
 
 void TranscoderTest::stopKillsAHangingTranscoderAndReapsIt()
 {
-    FakeScript script("hang=1\ndelay_ms=0\nchunks=1");
+    FakeTranscoderScript script("hang=1\ndelay_ms=0\nchunks=1");
     TranscoderProcess process(TranscoderProcess::ConversionChunk);
     QSignalSpy finished(&process, &TranscoderProcess::finished);
     QSignalSpy chunks(&process, &TranscoderProcess::chunkRead);
@@ -238,7 +197,7 @@ void TranscoderTest::stopWhenNothingRunsDoesNothing()
 
 void TranscoderTest::destroyingTheProcessKillsTheTranscoder()
 {
-    FakeScript script("hang=1\ndelay_ms=0\nchunks=1");
+    FakeTranscoderScript script("hang=1\ndelay_ms=0\nchunks=1");
     qint64 pid = 0;
     {
         TranscoderProcess process(TranscoderProcess::ConversionChunk);
@@ -296,7 +255,7 @@ void TranscoderTest::startFailure()
 
 void TranscoderTest::severalProbesAtOnce()
 {
-    FakeScript script("duration=00:01:23.40\nsize=640x480");
+    FakeTranscoderScript script("duration=00:01:23.40\nsize=640x480");
     QList<TranscoderProbe *> probes;
     QMap<QString, QString> reports;
     for (int i = 0; i < 4; ++i) {
