@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <cstdio>
 
 namespace {
-
 
 QString Ffmpeg()
 {
@@ -69,23 +69,17 @@ double Median(QList<double> values)
 
 struct Bench
 {
-    QuietMessages messages;
-    NoDialogs dialogs;
-    NoDesktop desktop;
-    NoPowerOff power;
-    NoSleepInhibitor sleep;
-    NoNotifier notifier;
-    Services services{messages, dialogs, desktop, power, sleep, notifier};
-    QTemporaryDir program;
+    QuietServices quiet;
+    // The bench's own ffmpeg is linked in below: it may come from PATH.
+    ProgramFolder program{ProgramFolder::Transcoder::None};
     QTemporaryDir work;
     std::unique_ptr<TMainForm> form;
     QString profileArguments = QStringLiteral(" -c:v libx264 -preset ultrafast");
 
     Bench()
     {
-        QDir(program.path()).mkpath(QStringLiteral("Profiles"));
-        QFile::link(Ffmpeg(), program.filePath(QStringLiteral("wmaspi.dll")));
-        form = std::make_unique<TMainForm>(program.path() + QLatin1Char('/'), services, QStringList());
+        QFile::link(Ffmpeg(), program.file(QStringLiteral("wmaspi.dll")));
+        form = std::make_unique<TMainForm>(program.path(), quiet.services, QStringList());
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             std::fprintf(stderr, "the window was not shown\n");

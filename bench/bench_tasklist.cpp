@@ -17,6 +17,7 @@
 #include "storage/StorageLocations.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,20 +39,11 @@
 
 namespace {
 
-
 long PeakRssKb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-QString MakeProgramFolder(const QTemporaryDir &dir, const QString &transcoder)
-{
-    QDir(dir.path()).mkpath(QStringLiteral("Profiles"));
-    if (!transcoder.isEmpty())
-        QFile::link(transcoder, dir.filePath(QStringLiteral("wmaspi.dll")));
-    return dir.path() + QDir::separator();
 }
 
 double Ms(const QElapsedTimer &t)
@@ -104,8 +96,8 @@ double SettleQueue(TMainForm &form, RowTimes &times)
 
 RowTimes BenchManyRows(Services &services, bool keepQueue)
 {
-    QTemporaryDir dir;
-    const QString programFolder = MakeProgramFolder(dir, QString());
+    const ProgramFolder folder(ProgramFolder::Transcoder::None);
+    const QString programFolder = folder.path();
     // Without the queue file: another program holds it, so this one leaves it alone.
     std::unique_ptr<QLockFile> otherProgram;
     if (!keepQueue) {
@@ -261,8 +253,10 @@ void BenchProbing(Services &services, int clips)
 
     // Two rounds, each half the clips one after another from a shell and the other half through
     // the task list, so that a change of the machine's load hits both alike.
-    QTemporaryDir dir;
-    TMainForm form(MakeProgramFolder(dir, ffmpeg), services, {});
+    // The ffmpeg found on PATH, the one the shell runs.
+    const ProgramFolder folder(ProgramFolder::Transcoder::None);
+    QFile::link(ffmpeg, folder.file(QStringLiteral("wmaspi.dll")));
+    TMainForm form(folder.path(), services, {});
     form.show();
     QCoreApplication::processEvents();
 
@@ -316,13 +310,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QuietMessages messages;
-    NoDialogs dialogs;
-    NoDesktop desktop;
-    NoPowerOff power;
-    NoSleepInhibitor sleep;
-    NoNotifier notifier;
-    Services services{messages, dialogs, desktop, power, sleep, notifier};
+    QuietServices quiet;
+    Services &services = quiet.services;
     TApplication app(argc, argv);
     int clips = 200;
     bool rowsOnly = false;
