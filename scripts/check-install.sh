@@ -32,8 +32,8 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 app_id=io.github.tessivo.Tessivo
 for f in bin/tessivo bin/tessivo-cli lib/tessivo/tessivo lib/tessivo/tessivo-cli lib/tessivo/wmaspi.dll "lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" \
          share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/tessivo.svg share/icons/hicolor/48x48/apps/tessivo.png \
-         share/icons/hicolor/256x256/apps/tessivo.png share/doc/tessivo/manual/index.html; do
+         share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/48x48/apps/$app_id.png \
+         share/icons/hicolor/256x256/apps/$app_id.png share/doc/tessivo/manual/index.html; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ "$(readlink "$prefix/bin/tessivo")" = ../lib/tessivo/tessivo ] || fail "bin/tessivo is not a link into lib/tessivo"
