@@ -21,7 +21,6 @@ for round in $(seq "$rounds"); do
   t0=$(now); "$build/bench/bench_engine" 1 "$work/profile.apf" "$work/out" "$work"/in/clip*.mp4; t1=$(now)
   while IFS= read -r line; do (IFS='	'; set -f; $line </dev/null 2>/dev/null); done < "$work/commands"; t2=$(now)
   t3=$(now); "$build/bench/bench_engine" 2 "$work/profile.apf" "$work/out" "$work"/in/clip*.mp4; t4=$(now)
-  tr '\t' '\n' < /dev/null >/dev/null
   sed 's/\t/\x1f/g' "$work/commands" | xargs -P2 -d '\n' -I{} sh -c 'IFS=$(printf "\037"); set -f; $1 </dev/null 2>/dev/null' _ {}
   t5=$(now)
   echo "round $round: engine N=1 $(seconds "$t0" "$t1") s, back to back $(seconds "$t1" "$t2") s," \

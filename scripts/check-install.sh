@@ -89,8 +89,9 @@ for _ in $(seq 60); do
 done
 [ -n "$window" ] || { cat "$work/app.log" >&2; fail "no main window appeared"; }
 sleep 2
-# The toolbar's Start button: the seventh of the 48-pixel buttons at the window's top left.
-START_X=390 START_Y=31
+# The toolbar's Start button, the seventh of its 56x54 buttons, lies at (360, 10) in the window:
+# the click lands in its middle.
+START_X=388 START_Y=37
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove "$((X + START_X))" "$((Y + START_Y))" click 1
 
