@@ -4,12 +4,12 @@
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
+#include "convert/TranscoderProcess.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
-#include "tasks/TaskProbe.h"
 #include "tasks/TimeText.h"
 
 #include <QFileInfo>
@@ -136,8 +136,8 @@ void CliBatch::startProbes()
     const int limit = std::max(1, QThread::idealThreadCount());
     while (m_probesRunning < limit && m_nextProbe < m_inputs.size() && m_signal == 0) {
         const int index = m_nextProbe++;
-        auto *probe = new TaskProbe(TaskProbe::DefaultTimeLimitMs, this);
-        connect(probe, &TaskProbe::done, this, [this, probe, index](const QString &report) {
+        auto *probe = new TranscoderProbe(this);
+        connect(probe, &TranscoderProbe::done, this, [this, probe, index](const QString &report) {
             m_probes.removeOne(probe);
             probe->deleteLater();
             --m_probesRunning;
@@ -279,7 +279,7 @@ void CliBatch::interrupt(int signalNumber)
         finish(128 + m_signal);
         return;
     }
-    for (TaskProbe *probe : QList<TaskProbe *>(m_probes))
+    for (TranscoderProbe *probe : QList<TranscoderProbe *>(m_probes))
         probe->StopTranscoder();
 }
 

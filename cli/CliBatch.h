@@ -14,7 +14,7 @@
 #include <optional>
 
 class ConversionEngine;
-class TaskProbe;
+class TranscoderProbe;
 
 // One run of the command-line tool: checks what was asked for, probes the inputs as the window
 // adds them, converts them with the batch engine and tells on the given streams how it goes.
@@ -70,7 +70,7 @@ private:
     QStringList m_inputs;
     QList<ltvItemData> m_records;
     QList<bool> m_probed;
-    QList<TaskProbe *> m_probes;
+    QList<TranscoderProbe *> m_probes;
     int m_nextProbe = 0;
     int m_probesRunning = 0;
 

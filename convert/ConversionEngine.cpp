@@ -269,6 +269,7 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     // The file must read back as media with a duration before it may replace anything.
     state.phase = Phase::Checking;
     auto *probe = new TranscoderProbe(this);
+    probe->setTimeLimit(m_checkTimeLimitMs);
     state.probe = probe;
     connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { checkDone(index, report); },
             Qt::QueuedConnection);
@@ -284,6 +285,7 @@ void ConversionEngine::checkDone(int index, const QString &report)
     JobState &state = m_jobs[index];
     if (state.phase != Phase::Checking)
         return;
+    const bool timedOut = state.probe && state.probe->timedOut();
     if (state.probe) {
         state.probe->disconnect(this);
         state.probe->deleteLater();
@@ -291,6 +293,12 @@ void ConversionEngine::checkDone(int index, const QString &report)
     }
     if (m_stopping) {
         endJob(index, JobOutcome::Stopped, QString());
+        return;
+    }
+    if (timedOut) {
+        endJob(index, JobOutcome::Failed,
+               QStringLiteral("The output file could not be checked: the transcoder did not answer within %1 s.")
+                   .arg(m_checkTimeLimitMs / 1000.0));
         return;
     }
     const QString duration = ParseProbeReport(report, state.temporaryPath).duration;

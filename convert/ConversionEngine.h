@@ -36,6 +36,9 @@ public:
     // runFinished(): for an owner that is going away.
     void abandon();
 
+    // Bounds the check of each finished output (0: none); a check that takes longer fails its job.
+    void setCheckTimeLimit(int ms) { m_checkTimeLimitMs = ms; }
+
     bool isRunning() const { return m_running; }
     bool isStopping() const { return m_stopping; }
     int jobCount() const { return static_cast<int>(m_jobs.size()); }
@@ -115,4 +118,5 @@ private:
     bool m_stopNext = false;
     bool m_fillQueued = false;
     RunEnd m_failedStart = RunEnd::Finished;
+    int m_checkTimeLimitMs = TranscoderProbe::DefaultTimeLimitMs;
 };

@@ -164,20 +164,49 @@ void TranscoderProcess::sendFinished()
 TranscoderProbe::TranscoderProbe(QObject *parent)
     : QObject(parent), m_process(new TranscoderProcess(TranscoderProcess::ProbeChunk, this))
 {
-    connect(m_process, &TranscoderProcess::chunkRead, this, [this](const QByteArray &chunk) { m_report += chunk; });
-    connect(m_process, &TranscoderProcess::finished, this,
-            [this](int, bool, const QString &) { emit done(QString::fromUtf8(m_report)); });
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &TranscoderProbe::timeLimitReached);
+    connect(m_process, &TranscoderProcess::chunkRead, this, &TranscoderProbe::chunkRead);
+    connect(m_process, &TranscoderProcess::finished, this, [this](int, bool, const QString &) {
+        m_limit.stop();
+        emit done(m_timedOut ? QString() : QString::fromUtf8(m_report));
+    });
 }
 
 bool TranscoderProbe::start(const QString &program, const QString &inputPath)
 {
     m_inputPath = inputPath;
     m_report.clear();
-    return m_process->start(program, ProbeCommand(inputPath)) == TranscoderProcess::StartResult::Started;
+    m_timedOut = false;
+    if (m_process->start(program, ProbeCommand(inputPath)) != TranscoderProcess::StartResult::Started)
+        return false;
+    if (m_timeLimitMs > 0)
+        m_limit.start(m_timeLimitMs);
+    return true;
 }
 
 void TranscoderProbe::StopTranscoder()
 {
+    m_process->StopTranscoder();
+}
+
+void TranscoderProbe::chunkRead(const QByteArray &chunk)
+{
+    if (m_reportLimit <= 0) {
+        m_report += chunk;
+        return;
+    }
+    const qsizetype room = m_reportLimit - m_report.size();
+    if (room <= 0)
+        return; // the rest that was read before the stop took effect
+    m_report += chunk.left(room);
+    if (chunk.size() >= room)
+        m_process->StopTranscoder();
+}
+
+void TranscoderProbe::timeLimitReached()
+{
+    m_timedOut = true;
     m_process->StopTranscoder();
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QProcess;
 
@@ -70,28 +71,47 @@ private:
     QString m_startError;
 };
 
-// Runs a probe (" -i " path) to its end and collects the whole report. Several may run at once;
-// each reports once through done(). The report is the output decoded as UTF-8.
+// Runs a probe (" -i " path) to its end and collects the report, within bounds: the report is kept
+// up to the report limit (the parse needs only its start; a transcoder that prints without end is
+// stopped there), and a transcoder still running after the time limit is stopped and its report
+// dropped. Several may run at once; each reports once through done(). The report is the output
+// decoded as UTF-8.
 class TranscoderProbe : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qsizetype DefaultReportLimit = 1024 * 1024;
+    static constexpr int DefaultTimeLimitMs = 20000;
+
     explicit TranscoderProbe(QObject *parent = nullptr);
+
+    // Bounds of the next start; 0 or less: none.
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
+    void setReportLimit(qsizetype bytes) { m_reportLimit = bytes; }
 
     // False when the transcoder could not be started; done() is not emitted then.
     bool start(const QString &program, const QString &inputPath);
     // Kills a probe that still runs; done() follows with what was read so far.
     void StopTranscoder();
     const QString &inputPath() const { return m_inputPath; }
+    // The last run was stopped by the time limit (its report is then empty).
+    bool timedOut() const { return m_timedOut; }
 
 signals:
     void done(const QString &report);
 
 private:
+    void chunkRead(const QByteArray &chunk);
+    void timeLimitReached();
+
     TranscoderProcess *m_process;
+    QTimer m_limit;
+    int m_timeLimitMs = DefaultTimeLimitMs;
+    qsizetype m_reportLimit = DefaultReportLimit;
     QByteArray m_report;
     QString m_inputPath;
+    bool m_timedOut = false;
 };
 
 // Runs a probe to its end without letting the event loop run (the probe blocks by design).

@@ -21,7 +21,7 @@ ProbeResult ParseProbeReport(const QString &report, const QString &inputPath);
 QString FrameSizeOfVideoStream(const QString &videoText);
 
 // Runs the transcoder on the file and waits for its report (the blocking form of the probe; the
-// task list probes several files at once through TranscoderProbe instead).
+// task list and the command-line tool probe several files at once through TranscoderProbe instead).
 ProbeResult ProbeMediaInfo(const QString &transcoderPath, const QString &inputPath);
 
 struct ltvItemData;

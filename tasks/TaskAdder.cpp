@@ -1,6 +1,6 @@
 #include "tasks/TaskAdder.h"
 
-#include "tasks/TaskProbe.h"
+#include "convert/TranscoderProcess.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/ltvItemData.h"
 
@@ -96,8 +96,9 @@ void TaskAdder::StartProbes()
         return;
     while (!FCancelled && FRunning < MaxConcurrent && FNextToStart < FPending.size()) {
         const int index = FNextToStart++;
-        auto *probe = new TaskProbe(ProbeTimeLimitMs, this);
-        connect(probe, &TaskProbe::done, this,
+        auto *probe = new TranscoderProbe(this);
+        probe->setTimeLimit(ProbeTimeLimitMs);
+        connect(probe, &TranscoderProbe::done, this,
                 [this, probe, index](const QString &report) { ProbeDone(probe, index, report); });
         if (!probe->start(TranscoderPath, FPending[index].path)) {
             // Not started: the row is added without results.
@@ -112,7 +113,7 @@ void TaskAdder::StartProbes()
     FinishIfDone();
 }
 
-void TaskAdder::ProbeDone(TaskProbe *probe, int index, const QString &report)
+void TaskAdder::ProbeDone(TranscoderProbe *probe, int index, const QString &report)
 {
     FProbes.removeOne(probe);
     probe->deleteLater();
@@ -184,8 +185,8 @@ void TaskAdder::Cancel()
         return;
     FCancelled = true;
     // Files whose probe is still running are not added; the rows in place stay.
-    const QVector<TaskProbe *> running = FProbes;
-    for (TaskProbe *probe : running)
+    const QVector<TranscoderProbe *> running = FProbes;
+    for (TranscoderProbe *probe : running)
         probe->StopTranscoder();
     FinishIfDone();
 }

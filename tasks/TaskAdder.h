@@ -1,7 +1,7 @@
 #pragma once
 
+#include "convert/TranscoderProcess.h"
 #include "tasks/ProbeReport.h"
-#include "tasks/TaskProbe.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,7 +33,7 @@ public:
     int MaxConcurrent;
     int ProgressDelayMs = 500;
     // A probe still running after this long is stopped; its file is added without results.
-    int ProbeTimeLimitMs = TaskProbe::DefaultTimeLimitMs;
+    int ProbeTimeLimitMs = TranscoderProbe::DefaultTimeLimitMs;
 
     // Adds the files in this order; a path that is already a row's caption, or that came earlier
     // in this add, is skipped (exact text, letter case counts). Returns the number of rows added.
@@ -61,7 +61,7 @@ private:
 
     void Enqueue(const QStringList &paths, const QString &outputExtension);
     void StartProbes();
-    void ProbeDone(TaskProbe *probe, int index, const QString &report);
+    void ProbeDone(TranscoderProbe *probe, int index, const QString &report);
     void AppendReadyRows();
     void ShowProgress();
     void UpdateProgress();
@@ -78,7 +78,7 @@ private:
     int FAdded = 0;
     bool FProbing = true;
     bool FCancelled = false;
-    QVector<TaskProbe *> FProbes;
+    QVector<TranscoderProbe *> FProbes;
     QEventLoop *FLoop = nullptr;
     QPointer<QProgressDialog> FProgress;
 };

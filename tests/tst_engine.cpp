@@ -146,6 +146,8 @@ private slots:
     void failureKeepsTheOldOutputAndNamesIt_data();
     void failureKeepsTheOldOutputAndNamesIt();
     void startFailureEndsTheRun();
+    void checkOfTheOutputIsBounded_data();
+    void checkOfTheOutputIsBounded();
 
     void realBatchTwoAtOnceWithLogs();
     void realFullDiskIsAFailure();
@@ -315,6 +317,36 @@ void EngineTest::startFailureEndsTheRun()
     QCOMPARE(log.started, QList<int>{0});
     QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
     QVERIFY(!log.reasons.value(0).isEmpty());
+}
+
+void EngineTest::checkOfTheOutputIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason"); // the start of the failed job's reason
+    QTest::newRow("check never ends")
+        << QByteArray("probe_hang=1")
+        << "The output file could not be checked: the transcoder did not answer within 0.3 s.";
+    QTest::newRow("check prints without end") << QByteArray("probe_flood=before") << "The output file is incomplete: ";
+}
+
+void EngineTest::checkOfTheOutputIsBounded()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    Fake fake("delay_ms=0\n" + script);
+    WriteFile(fake.output("clip.mp4"), "a good older output");
+    ConversionEngine engine;
+    engine.setCheckTimeLimit(300);
+    RunLog log(engine);
+    engine.start({fake.job("clip"), fake.job("next")}, fake.options(1));
+    QVERIFY(log.waitForEnd(15000));
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Failed);
+    QVERIFY2(log.reasons.value(0).startsWith(reason), qPrintable(log.reasons.value(0)));
+    QCOMPARE(ReadAll(fake.output("clip.mp4")), QByteArray("a good older output"));
+    QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(fake.output("next.mp4")));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
 }
 
 void EngineTest::realBatchTwoAtOnceWithLogs()
