@@ -113,7 +113,6 @@ void TConversionRun::RunConversion(const QString &profileArguments)
     m_view.panBottomLeft->show();
 
     RunState = Running;
-    DoneLength = 0;
     TotalLength = 0;
     TaskPosition = 0;
     ChunkCount = 0;
@@ -148,12 +147,11 @@ void TConversionRun::JobStarted(int row)
     TaskPosition = 0;
     ChunkCount = 0;
     TaskLength = m_records.value(row).ClipLengthSec;
-    OutputPath = m_engine->outputPath(row);
     TemporaryPath = m_engine->temporaryPath(row);
     CommandLine = m_engine->log(row).commandLine;
     SetStatus(row, QStringLiteral("Converting"));
     m_view.labConvertingFile->setText(QFileInfo(m_records.value(row).InputPath).fileName());
-    ShowCurrent(row);
+    ShowCurrent();
     emit taskStarted(row);
 }
 
@@ -170,19 +168,9 @@ void TConversionRun::JobProgress(int row)
     ShowBars();
 }
 
-void TConversionRun::ProgressUpdate(const QByteArray &chunk)
+// The current-task bar follows the task that started last.
+void TConversionRun::ShowCurrent()
 {
-    const std::optional<double> position = ProgressTimeIn(chunk);
-    if (position && *position > TaskPosition)
-        TaskPosition = *position;
-    ShowBars();
-}
-
-void TConversionRun::ShowCurrent(int row)
-{
-    // The current-task bar follows the task that started last.
-    if (row != CurrentRow)
-        return;
     if (TaskLength != 0)
         m_view.pgbCurrent->setValue(ProgressPercent(TaskPosition, TaskLength));
     m_view.labCurProgress->setText(Percent(m_view.pgbCurrent));
@@ -190,11 +178,9 @@ void TConversionRun::ShowCurrent(int row)
 
 void TConversionRun::ShowBars()
 {
-    if (TaskLength != 0)
-        m_view.pgbCurrent->setValue(ProgressPercent(TaskPosition, TaskLength));
+    ShowCurrent();
     if (TotalLength != 0)
         m_view.pgbTotal->setValue(ProgressPercent(m_engine->doneSeconds(), TotalLength));
-    m_view.labCurProgress->setText(Percent(m_view.pgbCurrent));
     m_view.labTotalProgress->setText(Percent(m_view.pgbTotal));
 }
 
@@ -221,7 +207,6 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
         TaskPosition = m_engine->position(row);
     if (!m_engine->isStopping())
         ShowBars();
-    DoneLength += m_records.value(row).ClipLengthSec;
     emit taskFinished(row, complete ? QStringLiteral("Complete") : QStringLiteral("Failed"));
 
     // The next task's bar starts from nothing; after the last task both keep their final values.
@@ -238,10 +223,7 @@ void TConversionRun::RunFinished(RunEnd end)
     emit runOver();
     switch (end) {
     case RunEnd::Finished:
-        if (RunState == Running)
-            EndOfRunActions();
-        else
-            StopHandling();
+        EndOfRunActions();
         break;
     case RunEnd::Stopped:
         StopHandling();

@@ -4,9 +4,7 @@
 #include "convert/TranscoderProcess.h"
 #include "tasks/ltvItemData.h"
 
-#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -77,7 +75,6 @@ public:
     };
     int RunState = Idle;
     double TotalLength = 0;
-    double DoneLength = 0;
     double TaskLength = 0;
     double TaskPosition = 0;
     int ChunkCount = 0;
@@ -85,12 +82,11 @@ public:
     qint32 RemainingSeconds = 0;
     int FailedCount = 0;
 
-    // The profile arguments of this run, and the current task's row, paths and command line
-    // (the text names the output path; the transcoder is given the temporary path). The current
-    // task is the one that started last; in a taskFinished() slot, the one that finished.
+    // The profile arguments of this run, and the current task's row, temporary path and command
+    // line (the text names the output path; the transcoder is given the temporary path). The
+    // current task is the one that started last; in a taskFinished() slot, the one that finished.
     QString ProfileArguments;
     int CurrentRow = -1;
-    QString OutputPath;
     QString TemporaryPath;
     QString CommandLine;
 
@@ -101,8 +97,6 @@ public:
     void RunConversion(const QString &profileArguments);
     void tbtnStopClick();
     void timerTimeTimer();
-    // Moves the bars for one chunk of the transcoder's output.
-    void ProgressUpdate(const QByteArray &chunk);
     // The main window closes: a running transcoder is stopped, its task marked "Stop" and its
     // temporary file removed; no further task starts.
     void MainWindowClosing();
@@ -134,7 +128,7 @@ private:
     void EndRun();
     void SetStatus(int row, const QString &status, const QString &toolTip = QString());
     void ShowBars();
-    void ShowCurrent(int row);
+    void ShowCurrent();
 
     TConversionView m_view;
     Services &m_services;
