@@ -7,6 +7,7 @@
 
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
+#include "convert/ConversionEngine.h"
 #include "convert/TConversionRun.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
@@ -205,7 +206,7 @@ int main(int argc, char *argv[])
         QTest::mouseClick(bench.form->tbtnStart, Qt::LeftButton);
         QElapsedTimer waited;
         waited.start();
-        while ((!bench.form->ConversionRun->Transcoder() || bench.form->ConversionRun->ChunkCount < 3)
+        while ((!bench.form->ConversionRun->Transcoder() || bench.form->ConversionRun->Engine()->chunkCount(0) < 3)
                && waited.elapsed() < 30000)
             QTest::qWait(5);
         if (!bench.form->ConversionRun->Transcoder()) {

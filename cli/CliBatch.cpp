@@ -182,11 +182,8 @@ void CliBatch::probeDone(int index, const QString &report)
 void CliBatch::startConversion()
 {
     QList<ConversionJob> jobs;
-    m_totalSeconds = 0;
-    for (const ltvItemData &record : std::as_const(m_records)) {
-        m_totalSeconds += record.ClipLengthSec;
+    for (const ltvItemData &record : std::as_const(m_records))
         jobs << JobForTask(record, m_outputExtension, m_profileArguments);
-    }
     ConversionOptions options;
     options.transcoderPath = m_transcoder;
     options.outputFolder = m_outputFolder;
@@ -286,17 +283,22 @@ void CliBatch::interrupt(int signalNumber)
 void CliBatch::tick()
 {
     ++m_elapsed;
-    const int total = m_totalSeconds != 0 && m_engine ? ProgressPercent(m_engine->doneSeconds(), m_totalSeconds) : 0;
+    const int total = percentDone();
     if (total != 0)
         m_remaining = static_cast<int>(RoundHalfEven(m_elapsed / (total / 100.0) - m_elapsed));
     showProgress(false);
+}
+
+int CliBatch::percentDone() const
+{
+    return m_engine ? ProgressPercent(m_engine->doneSeconds(), m_engine->totalSeconds()) : 0;
 }
 
 void CliBatch::showProgress(bool force)
 {
     if (!m_engine)
         return;
-    const int percent = m_totalSeconds != 0 ? ProgressPercent(m_engine->doneSeconds(), m_totalSeconds) : 0;
+    const int percent = percentDone();
     const QString text = QStringLiteral("%1% elapsed %2 remaining %3")
                              .arg(percent, 3)
                              .arg(SecondsToTimeText(m_elapsed), SecondsToTimeText(m_remaining));

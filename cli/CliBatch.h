@@ -52,6 +52,7 @@ private:
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
     void runFinished(RunEnd end);
     void tick();
+    int percentDone() const;
     void showProgress(bool force);
     void printLine(std::FILE *stream, const QString &text);
     void finish(int exitStatus);
@@ -76,7 +77,6 @@ private:
 
     ConversionEngine *m_engine = nullptr;
     QTimer m_clock;
-    double m_totalSeconds = 0;
     int m_elapsed = 0;
     int m_remaining = 0;
     int m_shownPercent = -1;

@@ -233,7 +233,6 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
         if (time && *time > state.position)
             state.position = *time;
     }
-    Q_EMIT jobOutput(index, chunk);
     if (counts && state.phase == Phase::Converting)
         Q_EMIT jobProgress(index, state.position);
 }

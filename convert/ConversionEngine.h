@@ -63,8 +63,6 @@ public:
 
 Q_SIGNALS:
     void jobStarted(int job);
-    // Every piece of the transcoder's output, as read.
-    void jobOutput(int job, const QByteArray &chunk);
     // For every piece from the third on (the first two are the banner and stream description).
     void jobProgress(int job, double seconds);
     // reason: the transcoder's line that says why a job failed, naming the output file.

@@ -53,8 +53,6 @@ TConversionRun::TConversionRun(const TConversionView &view, Services &services, 
     QWidget *owner = m_view.owner;
     connect(m_engine, &ConversionEngine::jobStarted, this,
             Guarded(messages, owner, [this](int row) { JobStarted(row); }));
-    connect(m_engine, &ConversionEngine::jobOutput, this,
-            Guarded(messages, owner, [this](int row) { JobOutput(row); }));
     connect(m_engine, &ConversionEngine::jobProgress, this,
             Guarded(messages, owner, [this](int row) { JobProgress(row); }));
     connect(m_engine, &ConversionEngine::jobFinished, this,
@@ -113,9 +111,7 @@ void TConversionRun::RunConversion(const QString &profileArguments)
     m_view.panBottomLeft->show();
 
     RunState = Running;
-    TotalLength = 0;
     TaskPosition = 0;
-    ChunkCount = 0;
     FailedCount = 0;
     ElapsedSeconds = 0;
     RemainingSeconds = 0;
@@ -128,7 +124,6 @@ void TConversionRun::RunConversion(const QString &profileArguments)
     for (int row = 0; row < m_view.ltvTask->topLevelItemCount(); ++row) {
         ltvItemData record;
         ReadTaskRecord(m_view.ltvTask, row, TaskField::All, record);
-        TotalLength += record.ClipLengthSec;
         jobs << JobForTask(record, extension, profileArguments);
         m_records << record;
     }
@@ -145,7 +140,6 @@ void TConversionRun::JobStarted(int row)
 {
     CurrentRow = row;
     TaskPosition = 0;
-    ChunkCount = 0;
     TaskLength = m_records.value(row).ClipLengthSec;
     TemporaryPath = m_engine->temporaryPath(row);
     CommandLine = m_engine->log(row).commandLine;
@@ -153,12 +147,6 @@ void TConversionRun::JobStarted(int row)
     m_view.labConvertingFile->setText(QFileInfo(m_records.value(row).InputPath).fileName());
     ShowCurrent();
     emit taskStarted(row);
-}
-
-void TConversionRun::JobOutput(int row)
-{
-    if (row == CurrentRow)
-        ChunkCount = m_engine->chunkCount(row);
 }
 
 void TConversionRun::JobProgress(int row)
@@ -179,8 +167,9 @@ void TConversionRun::ShowCurrent()
 void TConversionRun::ShowBars()
 {
     ShowCurrent();
-    if (TotalLength != 0)
-        m_view.pgbTotal->setValue(ProgressPercent(m_engine->doneSeconds(), TotalLength));
+    const double total = m_engine->totalSeconds();
+    if (total != 0)
+        m_view.pgbTotal->setValue(ProgressPercent(m_engine->doneSeconds(), total));
     m_view.labTotalProgress->setText(Percent(m_view.pgbTotal));
 }
 

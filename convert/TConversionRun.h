@@ -74,10 +74,8 @@ public:
         StopRequested = 2
     };
     int RunState = Idle;
-    double TotalLength = 0;
     double TaskLength = 0;
     double TaskPosition = 0;
-    int ChunkCount = 0;
     qint32 ElapsedSeconds = 0;
     qint32 RemainingSeconds = 0;
     int FailedCount = 0;
@@ -118,7 +116,6 @@ Q_SIGNALS:
 
 private:
     void JobStarted(int row);
-    void JobOutput(int row);
     void JobProgress(int row);
     void JobFinished(int row, JobOutcome outcome, const QString &reason);
     void RunFinished(RunEnd end);

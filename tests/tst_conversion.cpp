@@ -403,16 +403,16 @@ void ConversionTest::progressSkipsTwoChunksAndStopEndsTheRun()
     QVERIFY(!f.form->tbtnStart->isEnabled());
     QVERIFY(f.form->tbtnStop->isEnabled());
     QVERIFY(f.form->timerTime->isActive());
-    QCOMPARE(f.run()->TotalLength, 24.0);
+    QCOMPARE(f.run()->Engine()->totalSeconds(), 24.0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(f.run()->ChunkCount, 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.run()->Engine()->chunkCount(0), 3, 10000);
     QCOMPARE(f.status(0), QStringLiteral("Converting"));
     QCOMPARE(f.form->labConvertingFile->text(), QStringLiteral("first.avi"));
     QCOMPARE(f.form->pgbCurrent->value(), 25);
     QCOMPARE(f.form->pgbTotal->value(), 12);
     QCOMPARE(f.form->labCurProgress->text(), QStringLiteral("25%"));
     QCOMPARE(f.form->labTotalProgress->text(), QStringLiteral("12%"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.run()->ChunkCount, 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.run()->Engine()->chunkCount(0), 4, 10000);
     QCOMPARE(f.form->pgbCurrent->value(), 25);
     QCOMPARE(f.run()->TaskPosition, 3.0);
 
@@ -520,7 +520,7 @@ void ConversionTest::unreadableLengthCountsMinusOne()
     QStringList lines;
     connect(f.run(), &TConversionRun::taskFinished, this, [&](int) { lines << f.run()->CommandLine; });
     QVERIFY(f.startAndWait());
-    QCOMPARE(f.run()->TotalLength, 11.0);
+    QCOMPARE(f.run()->Engine()->totalSeconds(), 11.0);
     QCOMPARE(f.status(1), QStringLiteral("Complete"));
     QVERIFY(!lines.value(1).contains(QStringLiteral(" -t ")));
     // Its own bar never moves, whatever times the transcoder reports.
