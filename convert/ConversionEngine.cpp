@@ -52,8 +52,11 @@ void ConversionEngine::stop()
 {
     if (!m_running || m_stopping)
         return;
-    m_stopping = true;
     const QList<int> active = activeJobs();
+    // Every job has ended and the run only waits to say so: it ends as it is.
+    if (active.isEmpty() && m_next >= m_jobs.size())
+        return;
+    m_stopping = true;
     m_stopNext = active.isEmpty();
     for (int index : active) {
         killJob(index);

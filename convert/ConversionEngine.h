@@ -30,7 +30,8 @@ public:
     bool start(const QList<ConversionJob> &jobs, const ConversionOptions &options);
     // Kills every running transcoder at once and removes its temporary file; each of those jobs
     // ends "stopped", later jobs are not started, then runFinished(Stopped). A stop that comes
-    // while no transcoder runs stops the job that would have started next. Nothing while idle.
+    // while no transcoder runs stops the job that would have started next. Nothing while idle,
+    // nor once every job has ended (the run then ends finished).
     void stop();
     // As stop(), but the running jobs end before this returns and the run ends without
     // runFinished(): for an owner that is going away.

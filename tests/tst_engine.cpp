@@ -146,6 +146,7 @@ private slots:
     void failureKeepsTheOldOutputAndNamesIt_data();
     void failureKeepsTheOldOutputAndNamesIt();
     void startFailureEndsTheRun();
+    void stopAfterTheLastJobLeavesTheRunFinished();
     void checkOfTheOutputIsBounded_data();
     void checkOfTheOutputIsBounded();
 
@@ -317,6 +318,25 @@ void EngineTest::startFailureEndsTheRun()
     QCOMPARE(log.started, QList<int>{0});
     QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
     QVERIFY(!log.reasons.value(0).isEmpty());
+}
+
+void EngineTest::stopAfterTheLastJobLeavesTheRunFinished()
+{
+    Fake fake("delay_ms=0\nchunks=2");
+    ConversionEngine engine;
+    RunLog log(engine);
+    // The stop comes after the last job ended, before the run reported its end.
+    connect(&engine, &ConversionEngine::jobFinished, this, [&engine](int job) {
+        if (job == 1)
+            engine.stop();
+    });
+    engine.start({fake.job("a"), fake.job("b")}, fake.options(1));
+    QVERIFY(log.waitForEnd(10000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Complete);
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete);
+    QVERIFY(QFileInfo::exists(fake.output("b.mp4")));
+    QVERIFY(!engine.isRunning());
 }
 
 void EngineTest::checkOfTheOutputIsBounded_data()
