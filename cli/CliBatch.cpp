@@ -283,10 +283,10 @@ void CliBatch::interrupt(int signalNumber)
 void CliBatch::tick()
 {
     ++m_elapsed;
-    const int total = percentDone();
-    if (total != 0)
-        m_remaining = static_cast<int>(RoundHalfEven(m_elapsed / (total / 100.0) - m_elapsed));
-    showProgress(false);
+    const int percent = percentDone();
+    if (const std::optional<int> remaining = RemainingSeconds(m_elapsed, percent))
+        m_remaining = *remaining;
+    drawProgress(percent, false);
 }
 
 int CliBatch::percentDone() const
@@ -296,9 +296,13 @@ int CliBatch::percentDone() const
 
 void CliBatch::showProgress(bool force)
 {
+    drawProgress(percentDone(), force);
+}
+
+void CliBatch::drawProgress(int percent, bool force)
+{
     if (!m_engine)
         return;
-    const int percent = percentDone();
     const QString text = QStringLiteral("%1% elapsed %2 remaining %3")
                              .arg(percent, 3)
                              .arg(SecondsToTimeText(m_elapsed), SecondsToTimeText(m_remaining));

@@ -54,6 +54,7 @@ private:
     void tick();
     int percentDone() const;
     void showProgress(bool force);
+    void drawProgress(int percent, bool force);
     void printLine(std::FILE *stream, const QString &text);
     void finish(int exitStatus);
     QString taskLabel(int job) const;

@@ -71,3 +71,10 @@ int ProgressPercent(double part, double whole)
         return 0;
     return static_cast<int>(RoundHalfEven(percent));
 }
+
+std::optional<int> RemainingSeconds(int elapsed, int percent)
+{
+    if (percent <= 0)
+        return std::nullopt;
+    return static_cast<int>(RoundHalfEven(elapsed / (percent / 100.0) - elapsed));
+}

@@ -12,3 +12,7 @@ std::optional<double> ProgressTimeIn(const QByteArray &chunk);
 
 // Percent of part in whole, rounded half to even and held within 0..100; 0 when whole is 0.
 int ProgressPercent(double part, double whole);
+
+// Seconds still to go when elapsed seconds brought a run to percent done, rounded half to even;
+// empty at 0%, which gives nothing to go by.
+std::optional<int> RemainingSeconds(int elapsed, int percent);

@@ -250,9 +250,8 @@ void TConversionRun::timerTimeTimer()
 {
     ++ElapsedSeconds;
     m_view.labElapsed->setText(SecondsToTimeText(ElapsedSeconds));
-    const int total = m_view.pgbTotal->value();
-    if (total != 0)
-        RemainingSeconds = static_cast<qint32>(RoundHalfEven(ElapsedSeconds / (total / 100.0) - ElapsedSeconds));
+    if (const std::optional<int> remaining = ::RemainingSeconds(ElapsedSeconds, m_view.pgbTotal->value()))
+        RemainingSeconds = *remaining;
     m_view.labRemaining->setText(SecondsToTimeText(RemainingSeconds));
 }
 

@@ -184,6 +184,8 @@ private slots:
     void progressTime();
     void progressPercent_data();
     void progressPercent();
+    void remainingSeconds_data();
+    void remainingSeconds();
     void outputPlan_data();
     void outputPlan();
     void temporaryOutputKeepsFolderAndExtension();
@@ -303,6 +305,25 @@ void ConversionTest::progressPercent()
     QFETCH(double, whole);
     QFETCH(int, percent);
     QCOMPARE(ProgressPercent(part, whole), percent);
+}
+
+void ConversionTest::remainingSeconds_data()
+{
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("remaining"); // -1: no estimate
+    QTest::newRow("a quarter in 30 s") << 30 << 25 << 90;
+    QTest::newRow("rounded") << 1 << 3 << 32;
+    QTest::newRow("done") << 40 << 100 << 0;
+    QTest::newRow("nothing done yet") << 30 << 0 << -1;
+}
+
+void ConversionTest::remainingSeconds()
+{
+    QFETCH(int, elapsed);
+    QFETCH(int, percent);
+    QFETCH(int, remaining);
+    QCOMPARE(RemainingSeconds(elapsed, percent).value_or(-1), remaining);
 }
 
 void ConversionTest::outputPlan_data()
