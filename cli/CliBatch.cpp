@@ -125,7 +125,6 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
 
     m_records.resize(m_inputs.size());
-    m_probed.fill(false, m_inputs.size());
     startProbes();
     return std::nullopt;
 }
@@ -134,26 +133,38 @@ void CliBatch::startProbes()
 {
     // As many probes at once as the machine has cores, as the task list does.
     const int limit = std::max(1, QThread::idealThreadCount());
-    while (m_probesRunning < limit && m_nextProbe < m_inputs.size() && m_signal == 0) {
+    while (m_probes.size() < limit && m_nextProbe < m_inputs.size() && m_signal == 0) {
         const int index = m_nextProbe++;
         auto *probe = new TranscoderProbe(this);
         connect(probe, &TranscoderProbe::done, this, [this, probe, index](const QString &report) {
             m_probes.removeOne(probe);
             probe->deleteLater();
-            --m_probesRunning;
             probeDone(index, report);
         });
         if (probe->start(m_transcoder, m_inputs.at(index))) {
             m_probes << probe;
-            ++m_probesRunning;
         } else {
+            // Not started: the input goes on without a length, as in the task list.
             delete probe;
-            probeDone(index, QString());
+            recordProbe(index, QString());
         }
     }
+    if (m_signal == 0 && m_probesDone == m_inputs.size())
+        startConversion();
 }
 
 void CliBatch::probeDone(int index, const QString &report)
+{
+    recordProbe(index, report);
+    if (m_signal != 0) {
+        if (m_probes.isEmpty())
+            finish(128 + m_signal);
+        return;
+    }
+    startProbes();
+}
+
+void CliBatch::recordProbe(int index, const QString &report)
 {
     const ProbeResult result = report.isEmpty() ? ProbeResult() : ParseProbeReport(report, m_inputs.at(index));
     ltvItemData record = NewTaskRecord(m_inputs.at(index), result, m_outputExtension);
@@ -166,17 +177,7 @@ void CliBatch::probeDone(int index, const QString &report)
         DeriveTaskSeconds(record);
     }
     m_records[index] = record;
-    m_probed[index] = true;
-    if (m_signal != 0) {
-        if (m_probesRunning == 0)
-            finish(128 + m_signal);
-        return;
-    }
-    if (!m_probed.contains(false)) {
-        startConversion();
-        return;
-    }
-    startProbes();
+    ++m_probesDone;
 }
 
 void CliBatch::startConversion()
@@ -272,7 +273,7 @@ void CliBatch::interrupt(int signalNumber)
         return;
     }
     // Still probing: no transcoder writes anything yet.
-    if (m_probesRunning == 0) {
+    if (m_probes.isEmpty()) {
         finish(128 + m_signal);
         return;
     }

@@ -47,6 +47,7 @@ private:
     std::optional<int> prepare(const CliOptions &options);
     void startProbes();
     void probeDone(int index, const QString &report);
+    void recordProbe(int index, const QString &report);
     void startConversion();
     void jobStarted(int job);
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
@@ -71,10 +72,9 @@ private:
     QString m_profileArguments;
     QStringList m_inputs;
     QList<ltvItemData> m_records;
-    QList<bool> m_probed;
-    QList<TranscoderProbe *> m_probes;
+    QList<TranscoderProbe *> m_probes; // running
     int m_nextProbe = 0;
-    int m_probesRunning = 0;
+    int m_probesDone = 0;
 
     ConversionEngine *m_engine = nullptr;
     QTimer m_clock;

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -321,6 +322,41 @@ private slots:
         QCOMPARE(cli.process.exitCode(), 0);
         QVERIFY(qAbs(MediaSeconds(out.filePath(converted)) - 3) < 0.3);
         QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.mp4"))) == "kept", converted != QStringLiteral("a.mp4"));
+    }
+
+    // A transcoder that is there but cannot be run: no probe starts, every input goes on without a
+    // length, and the run says the transcoder could not be started. Thousands of inputs on a small
+    // stack: a failed probe start must not cost a level of calls.
+    void probesThatCannotStart()
+    {
+        QTemporaryDir in;
+        QTemporaryDir out;
+        QByteArray names;
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = in.filePath(QStringLiteral("clip%1.mp4").arg(i));
+            QVERIFY(QFile::link(clip(QStringLiteral("a.mp4")), name));
+            names += name.toUtf8() + "\r\n";
+        }
+        const QString list = in.filePath(QStringLiteral("inputs.tmp"));
+        QFile listFile(list);
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(names);
+        listFile.close();
+        CliProgram cli;
+        const QString transcoder = cli.folder.file(QStringLiteral("wmaspi.dll"));
+        QFile::remove(transcoder);
+        cli.folder.write(QStringLiteral("wmaspi.dll"), "#!/nonexistent/interpreter\n");
+        QFile::setPermissions(transcoder, QFile::permissions(transcoder) | QFileDevice::ExeOwner);
+        cli.process.setChildProcessModifier([] {
+            const rlimit stack{512 * 1024, 512 * 1024};
+            ::setrlimit(RLIMIT_STACK, &stack);
+        });
+        cli.start({"--profile", Mp4Profile, "--output", out.path(), list}, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        const QString said = QString::fromUtf8(cli.process.readAllStandardOutput() + cli.process.readAllStandardError());
+        QVERIFY2(cli.process.exitCode() == 1, qPrintable(said.right(2000)));
+        QVERIFY2(said.contains(QStringLiteral("the transcoder could not be started")), qPrintable(said.right(2000)));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Ctrl+C mid-run: the transcoder is killed, its temporary file removed, the tool ends with 130.
