@@ -76,9 +76,8 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
 
     // Inputs as the window takes them from its command line: a list file first names them all.
     const QStringList extensions = SupportedInputExtensions();
-    const QStringList entries = IsInputListFile(options.inputs.first()) ? ReadInputListFile(options.inputs.first())
-                                                                        : options.inputs;
-    const InputSelection selection = SelectInputFiles(entries, extensions, FileMaskOf(extensions));
+    const InputSelection selection =
+        SelectInputFiles(InputEntries(options.inputs), extensions, FileMaskOf(extensions));
     for (const SkippedInput &skipped : selection.skipped) {
         printLine(m_err, QStringLiteral("tessivo-cli: %1: %2")
                              .arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")

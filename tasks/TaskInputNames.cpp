@@ -82,6 +82,14 @@ QStringList ReadInputListFile(const QString &path)
     return lines;
 }
 
+QStringList InputEntries(const QStringList &arguments, const QString &folder)
+{
+    if (arguments.isEmpty() || !IsInputListFile(arguments.first()))
+        return arguments;
+    const QString list = folder.isEmpty() ? arguments.first() : QDir(folder).absoluteFilePath(arguments.first());
+    return ReadInputListFile(list);
+}
+
 QStringList FolderInputFiles(const QString &folder, const QString &fileMask)
 {
     const QDir dir(folder);

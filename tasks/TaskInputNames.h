@@ -30,6 +30,11 @@ bool IsInputListFile(const QString &argument);
 // The lines of a list file of inputs, in order. Raises EFOpenError when it cannot be read.
 QStringList ReadInputListFile(const QString &path);
 
+// The entries that command-line arguments name: when the first is a list file, its lines (the
+// other arguments are not read), else the arguments themselves. A relative list file path is
+// taken from folder (empty: the working folder). Raises EFOpenError when the list cannot be read.
+QStringList InputEntries(const QStringList &arguments, const QString &folder = QString());
+
 // A named or dropped entry that adds nothing: missing, or a file of another kind.
 struct SkippedInput
 {

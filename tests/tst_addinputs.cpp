@@ -48,6 +48,8 @@ private Q_SLOTS:
 
     void names_data();
     void names();
+    void inputEntries_data();
+    void inputEntries();
     void reportParsing_data();
     void reportParsing();
 
@@ -150,6 +152,34 @@ void TestAddInputs::names()
     const QStringList extensions{".avi", ".mpg", ".mpeg", ".mp4", ".wmv", ".mov", ".vob", ".asf"};
     QCOMPARE(HasSupportedExtension(path, extensions), supported);
     QCOMPARE(StripExtension(path), stripped);
+}
+
+void TestAddInputs::inputEntries_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "LIST" is a list file in the folder below
+    QTest::addColumn<QString>("folder");        // "DIR": the list file's folder
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("plain arguments") << QStringList{"/a/x.avi", "list.tmp"} << "" << QStringList{"/a/x.avi", "list.tmp"};
+    QTest::newRow("a list file first: its lines only")
+        << QStringList{"DIR/list.TMP", "/a/x.avi"} << "" << QStringList{"/c/one.mp4", "", "/c/two.avi"};
+    QTest::newRow("a relative list file from the folder given")
+        << QStringList{"list.TMP"} << "DIR" << QStringList{"/c/one.mp4", "", "/c/two.avi"};
+    QTest::newRow("nothing") << QStringList{} << "" << QStringList{};
+}
+
+void TestAddInputs::inputEntries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("list.TMP")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("/c/one.mp4\r\n\r\n/c/two.avi\r\n");
+    list.close();
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("DIR"), dir.path());
+    QCOMPARE(InputEntries(arguments, folder.replace(QStringLiteral("DIR"), dir.path())), entries);
 }
 
 void TestAddInputs::reportParsing_data()
