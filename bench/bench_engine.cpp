@@ -4,35 +4,16 @@
 //        one command a line, words separated by tabs, for xargs or a shell loop.
 // The profile's arguments are those of its stored choices, as the main window first shows them.
 
+#include "cli/CliProfile.h"
 #include "convert/ConversionEngine.h"
 #include "convert/TranscoderCommand.h"
-#include "profiles/ProfileArguments.h"
-#include "storage/TNewInifile.h"
+#include "platform/TessivoError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <memory>
-
-namespace {
-
-QString StoredChoicesArguments(const QString &profilePath)
-{
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(profilePath));
-    QHash<QString, QString> shown;
-    ProfileGroup group = ProfileGroup::Advanced;
-    for (int i = 0; i < ProfileParameterCount(*ini); ++i) {
-        const ProfileParameter p = ReadProfileParameter(*ini, i, group);
-        group = p.group;
-        shown.insert(p.name, p.isList ? SplitItemList(p.caption).value(p.index) : p.value);
-    }
-    TNewInifile::SaveAndFree(ini.release());
-    return BuildProfileArguments(profilePath, [&shown](ProfileGroup, const QString &name) { return shown.value(name); });
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -45,7 +26,13 @@ int main(int argc, char *argv[])
     const QString transcoder = qEnvironmentVariableIsEmpty("TESSIVO_FFMPEG")
                                    ? QStandardPaths::findExecutable(QStringLiteral("ffmpeg"))
                                    : qEnvironmentVariable("TESSIVO_FFMPEG");
-    const QString arguments = StoredChoicesArguments(args[2]);
+    QString arguments;
+    try {
+        arguments = CliProfile::LoadFile(args[2]).arguments;
+    } catch (const TessivoError &error) {
+        std::fprintf(stderr, "the profile cannot be used: %s\n", qPrintable(error.message()));
+        return 2;
+    }
     const QString folder = args[3];
     QList<ConversionJob> jobs;
     for (const QString &clip : args.mid(4)) {

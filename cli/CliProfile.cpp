@@ -26,15 +26,14 @@ QString RowKey(ProfileGroup group, const QString &name)
 
 // What the detail panel shows right after the profile was picked: each pick list at its stored
 // choice, each free text as stored. The first row of a name in a group is the one found.
-ShownRows ReadShownRows(const QString &path)
+ShownRows ReadShownRows(TNewInifile &ini)
 {
-    auto ini = std::make_unique<TNewInifile>(path);
     ShownRows rows;
-    rows.extension = QStringLiteral(".") + ProfileType(*ini);
-    const int count = ProfileParameterCount(*ini);
+    rows.extension = QStringLiteral(".") + ProfileType(ini);
+    const int count = ProfileParameterCount(ini);
     ProfileGroup previous = ProfileGroup::Advanced;
     for (int i = 0; i < count; ++i) {
-        const ProfileParameter p = ReadProfileParameter(*ini, i, previous);
+        const ProfileParameter p = ReadProfileParameter(ini, i, previous);
         previous = p.group;
         QString shown = p.caption;
         if (p.isList) {
@@ -47,7 +46,6 @@ ShownRows ReadShownRows(const QString &path)
         if (!rows.values.contains(key))
             rows.values.insert(key, shown);
     }
-    ReleaseProfile(ini.release());
     return rows;
 }
 
@@ -55,14 +53,22 @@ ShownRows ReadShownRows(const QString &path)
 
 CliProfile CliProfile::Load(const StorageLocations &locations, const QString &name)
 {
+    return LoadFile(ProfilePath(locations, name));
+}
+
+CliProfile CliProfile::LoadFile(const QString &path)
+{
     CliProfile profile;
-    profile.path = ProfilePath(locations, name);
-    if (!QFileInfo(profile.path).isFile())
-        throw EFOpenError(profile.path, QStringLiteral("No such file"));
-    const ShownRows rows = ReadShownRows(profile.path);
+    profile.path = path;
+    if (!QFileInfo(path).isFile())
+        throw EFOpenError(path, QStringLiteral("No such file"));
+    // Read once and written back once, as the window's run does; an error leaves it unwritten.
+    auto ini = std::make_unique<TNewInifile>(path);
+    const ShownRows rows = ReadShownRows(*ini);
     profile.outputExtension = rows.extension;
-    profile.arguments = BuildProfileArguments(profile.path, [&rows](ProfileGroup group, const QString &row) {
+    profile.arguments = BuildProfileArguments(*ini, [&rows](ProfileGroup group, const QString &row) {
         return rows.values.value(RowKey(group, row));
     });
+    ReleaseProfile(ini.release());
     return profile;
 }

@@ -15,4 +15,6 @@ struct CliProfile
     // The profile of that name (the user's own wins over the shipped one). Raises TessivoError when
     // the file cannot be read or its choices do not fit its lists.
     static CliProfile Load(const StorageLocations &locations, const QString &name);
+    // The profile in that file, read as Load reads it.
+    static CliProfile LoadFile(const QString &path);
 };

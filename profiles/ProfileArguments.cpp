@@ -40,11 +40,18 @@ QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue 
 
     // Owned until the end, so an error on the way leaves the file unwritten.
     auto ini = std::make_unique<TNewInifile>(profilePath);
+    const QString result = BuildProfileArguments(*ini, RowValue);
+    ReleaseProfile(ini.release());
+    return result;
+}
+
+QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue)
+{
     QString result;
-    const int count = ProfileParameterCount(*ini);
+    const int count = ProfileParameterCount(ini);
     ProfileGroup group = ProfileGroup::Advanced;
     for (int i = 0; i < count; ++i) {
-        const ProfileParameter p = ReadProfileParameter(*ini, i, group);
+        const ProfileParameter p = ReadProfileParameter(ini, i, group);
         group = p.group;
         QString v = ResolveValue(p, RowValue);
         if (p.cmd.isEmpty() || v.isEmpty())
@@ -53,6 +60,5 @@ QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue 
             v.clear();
         result += QLatin1Char(' ') + p.cmd + QLatin1Char(' ') + v;
     }
-    ReleaseProfile(ini.release());
     return result;
 }

@@ -14,3 +14,7 @@ using ProfileRowValue = std::function<QString(ProfileGroup, const QString &name)
 // switch alone. A missing file gives "". The profile file is written back at the end; a value
 // list too short for the picked item raises EListError and leaves the file as it was.
 QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue &RowValue);
+
+class TNewInifile;
+// The same from a profile the caller has open (and writes back or drops itself).
+QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue);

@@ -199,6 +199,10 @@ private slots:
         const CliProfile other = CliProfile::Load(user, QStringLiteral("Other"));
         QCOMPARE(other.outputExtension, QStringLiteral(".mkv"));
         QCOMPARE(other.arguments, QStringLiteral(" -x 1"));
+        // The file itself, read the same way (the engine's benchmark takes its profile so).
+        const CliProfile file = CliProfile::LoadFile(config.filePath(QStringLiteral("Profiles/Mine.apf")));
+        QCOMPARE(file.outputExtension, mine.outputExtension);
+        QCOMPARE(file.arguments, mine.arguments);
 
         // A stored choice outside its list cannot be shown, so nothing is built.
         folder.write(QStringLiteral("Profiles/Broken.apf"), "[Main]\r\nPara=1\r\n0=P\r\n[P]\r\nSort=1\r\ncmd=-x\r\nCaption=A,\r\nValue=1,\r\nIndex=4\r\n");
