@@ -7,6 +7,7 @@
 #include "convert/TranscoderProcess.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
+#include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
@@ -131,36 +132,14 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
 void CliBatch::startProbes()
 {
     // As many probes at once as the machine has cores, as the task list does.
-    const int limit = std::max(1, QThread::idealThreadCount());
-    while (m_probes.size() < limit && m_nextProbe < m_inputs.size() && m_signal == 0) {
-        const int index = m_nextProbe++;
-        auto *probe = new TranscoderProbe(this);
-        connect(probe, &TranscoderProbe::done, this, [this, probe, index](const QString &report) {
-            m_probes.removeOne(probe);
-            probe->deleteLater();
-            probeDone(index, report);
-        });
-        if (probe->start(m_transcoder, m_inputs.at(index))) {
-            m_probes << probe;
-        } else {
-            // Not started: the input goes on without a length, as in the task list.
-            delete probe;
-            recordProbe(index, QString());
-        }
-    }
-    if (m_signal == 0 && m_probesDone == m_inputs.size())
-        startConversion();
-}
-
-void CliBatch::probeDone(int index, const QString &report)
-{
-    recordProbe(index, report);
-    if (m_signal != 0) {
-        if (m_probes.isEmpty())
-            finish(128 + m_signal);
-        return;
-    }
-    startProbes();
+    m_probes = new ProbeQueue(m_transcoder, QThread::idealThreadCount(), TranscoderProbe::DefaultTimeLimitMs, this);
+    connect(m_probes, &ProbeQueue::probed, this, [this](int index, bool started, const QString &report) {
+        // Not started or out of time: the input goes on without a length, as in the task list.
+        recordProbe(index, started ? report : QString());
+        if (m_probesDone == m_inputs.size())
+            startConversion();
+    });
+    m_probes->add(m_inputs);
 }
 
 void CliBatch::recordProbe(int index, const QString &report)
@@ -272,12 +251,9 @@ void CliBatch::interrupt(int signalNumber)
         return;
     }
     // Still probing: no transcoder writes anything yet.
-    if (m_probes.isEmpty()) {
-        finish(128 + m_signal);
-        return;
-    }
-    for (TranscoderProbe *probe : QList<TranscoderProbe *>(m_probes))
-        probe->StopTranscoder();
+    if (m_probes)
+        m_probes->stop();
+    finish(128 + m_signal);
 }
 
 void CliBatch::tick()

@@ -14,7 +14,7 @@
 #include <optional>
 
 class ConversionEngine;
-class TranscoderProbe;
+class ProbeQueue;
 
 // One run of the command-line tool: checks what was asked for, probes the inputs as the window
 // adds them, converts them with the batch engine and tells on the given streams how it goes.
@@ -46,7 +46,6 @@ Q_SIGNALS:
 private:
     std::optional<int> prepare(const CliOptions &options);
     void startProbes();
-    void probeDone(int index, const QString &report);
     void recordProbe(int index, const QString &report);
     void startConversion();
     void jobStarted(int job);
@@ -72,8 +71,7 @@ private:
     QString m_profileArguments;
     QStringList m_inputs;
     QList<ltvItemData> m_records;
-    QList<TranscoderProbe *> m_probes; // running
-    int m_nextProbe = 0;
+    ProbeQueue *m_probes = nullptr;
     int m_probesDone = 0;
 
     ConversionEngine *m_engine = nullptr;

@@ -23,7 +23,7 @@ TaskAdder::TaskAdder(QTreeWidget *list, QWidget *dialogOwner, QObject *parent)
 
 TaskAdder::~TaskAdder()
 {
-    // Probes are children: their processes are killed and reaped with them.
+    // The probe queue is a child: the processes are killed and reaped with it.
     if (FLoop)
         qApp->removeEventFilter(this);
 }
@@ -31,9 +31,11 @@ TaskAdder::~TaskAdder()
 int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension)
 {
     if (IsAdding()) {
+        const int before = int(FPending.size());
         Enqueue(paths, outputExtension);
         UpdateProgress();
-        StartProbes();
+        if (FProbing && !FCancelled)
+            FProbes->add(PathsFrom(before));
         return 0;
     }
 
@@ -43,7 +45,7 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
     for (int row = 0; row < rows; ++row)
         FCaptions.insert(FList->topLevelItem(row)->text(0));
     FPending.clear();
-    FNextToStart = FNextToAppend = FRunning = FAdded = 0;
+    FNextToAppend = FAdded = 0;
     FCancelled = false;
     Enqueue(paths, outputExtension);
     if (FPending.isEmpty())
@@ -68,10 +70,15 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
     connect(&progressTimer, &QTimer::timeout, this, &TaskAdder::ShowProgress);
     progressTimer.start(ProgressDelayMs);
 
-    StartProbes();
+    FProbes = new ProbeQueue(TranscoderPath, MaxConcurrent, ProbeTimeLimitMs, this);
+    connect(FProbes, &ProbeQueue::probed, this, &TaskAdder::ProbeDone);
+    FProbes->add(PathsFrom(0));
     while (!FCancelled && FNextToAppend < FPending.size())
         loop.exec();
 
+    // What still runs after a cancel is killed here.
+    delete FProbes;
+    FProbes = nullptr;
     progressTimer.stop();
     qApp->removeEventFilter(this);
     FLoop = nullptr;
@@ -90,41 +97,23 @@ void TaskAdder::Enqueue(const QStringList &paths, const QString &outputExtension
     }
 }
 
-void TaskAdder::StartProbes()
+QStringList TaskAdder::PathsFrom(int index) const
 {
-    if (!FProbing)
-        return;
-    while (!FCancelled && FRunning < MaxConcurrent && FNextToStart < FPending.size()) {
-        const int index = FNextToStart++;
-        auto *probe = new TranscoderProbe(this);
-        probe->setTimeLimit(ProbeTimeLimitMs);
-        connect(probe, &TranscoderProbe::done, this,
-                [this, probe, index](const QString &report) { ProbeDone(probe, index, report); });
-        if (!probe->start(TranscoderPath, FPending[index].path)) {
-            // Not started: the row is added without results.
-            delete probe;
-            FPending[index].done = true;
-            continue;
-        }
-        FProbes << probe;
-        ++FRunning;
-    }
-    AppendReadyRows();
-    FinishIfDone();
+    QStringList paths;
+    for (int i = index; i < FPending.size(); ++i)
+        paths << FPending[i].path;
+    return paths;
 }
 
-void TaskAdder::ProbeDone(TranscoderProbe *probe, int index, const QString &report)
+void TaskAdder::ProbeDone(int index, bool started, const QString &report)
 {
-    FProbes.removeOne(probe);
-    probe->deleteLater();
-    --FRunning;
-    if (FCancelled)
-        return;
     Pending &p = FPending[index];
-    p.result = ParseProbeReport(report, p.path);
+    // Not started: the row is added without results.
+    if (started)
+        p.result = ParseProbeReport(report, p.path);
     p.done = true;
     AppendReadyRows();
-    StartProbes();
+    FinishIfDone();
 }
 
 void TaskAdder::AppendReadyRows()
@@ -185,9 +174,8 @@ void TaskAdder::Cancel()
         return;
     FCancelled = true;
     // Files whose probe is still running are not added; the rows in place stay.
-    const QVector<TranscoderProbe *> running = FProbes;
-    for (TranscoderProbe *probe : running)
-        probe->StopTranscoder();
+    if (FProbes)
+        FProbes->stop();
     FinishIfDone();
 }
 

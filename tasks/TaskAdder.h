@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/TranscoderProcess.h"
+#include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 
 #include <QObject>
@@ -60,8 +61,8 @@ private:
     };
 
     void Enqueue(const QStringList &paths, const QString &outputExtension);
-    void StartProbes();
-    void ProbeDone(TranscoderProbe *probe, int index, const QString &report);
+    QStringList PathsFrom(int index) const;
+    void ProbeDone(int index, bool started, const QString &report);
     void AppendReadyRows();
     void ShowProgress();
     void UpdateProgress();
@@ -72,13 +73,11 @@ private:
     QWidget *FDialogOwner;
     QSet<QString> FCaptions;
     QVector<Pending> FPending;
-    int FNextToStart = 0;
     int FNextToAppend = 0;
-    int FRunning = 0;
     int FAdded = 0;
     bool FProbing = true;
     bool FCancelled = false;
-    QVector<TranscoderProbe *> FProbes;
+    ProbeQueue *FProbes = nullptr;
     QEventLoop *FLoop = nullptr;
     QPointer<QProgressDialog> FProgress;
 };

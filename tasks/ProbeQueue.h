@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TranscoderProbe;
+
+// Probes files with the transcoder, up to a number at once, started in the order the files were
+// added. Each file is reported once through probed(), as its probe ends: started is false when the
+// transcoder could not be run for it (the queue goes on with the next file); the report is empty
+// when the probe ran out of time. Probes killed by stop() are not reported.
+class ProbeQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProbeQueue(const QString &transcoderPath, int maxConcurrent, int timeLimitMs, QObject *parent = nullptr);
+    // Kills the probes that still run.
+    ~ProbeQueue() override;
+
+    // Appends files, numbered on from those added before, and starts what may start.
+    void add(const QStringList &paths);
+    // Kills the running probes; nothing further starts or is reported.
+    void stop();
+
+    int runningCount() const { return static_cast<int>(m_running.size()); }
+
+Q_SIGNALS:
+    void probed(int index, bool started, const QString &report);
+
+private:
+    void startMore();
+
+    QString m_transcoderPath;
+    int m_maxConcurrent;
+    int m_timeLimitMs;
+    QStringList m_paths;
+    int m_next = 0;
+    bool m_stopped = false;
+    bool m_starting = false;
+    QList<TranscoderProbe *> m_running;
+};
