@@ -1,6 +1,6 @@
 #include "tasks/TaskAdder.h"
 
-#include "convert/TranscoderProcess.h"
+#include "tasks/ProbeQueue.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/ltvItemData.h"
 
@@ -34,7 +34,7 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
         const int before = int(FPending.size());
         Enqueue(paths, outputExtension);
         UpdateProgress();
-        if (FProbing && !FCancelled)
+        if (FProbes && !FCancelled)
             FProbes->add(PathsFrom(before));
         return 0;
     }

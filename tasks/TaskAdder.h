@@ -1,7 +1,6 @@
 #pragma once
 
 #include "convert/TranscoderProcess.h"
-#include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 
 #include <QObject>
@@ -11,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+class ProbeQueue;
 class QEventLoop;
 
 class QTreeWidget;
