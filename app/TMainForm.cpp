@@ -165,9 +165,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
         if (arguments.isEmpty())
             return;
         // A list file names the inputs one a line; the other arguments are then not looked at.
-        FCommandLineInputs = SelectInputFiles(
-            IsInputListFile(arguments.first()) ? ReadInputListFile(arguments.first()) : arguments,
-            SupportedExtensions, FileMask);
+        FCommandLineInputs = SelectInputFiles(InputEntries(arguments), SupportedExtensions, FileMask);
         if (!FCommandLineInputs.files.isEmpty())
             panbg->hide();
     });

@@ -70,9 +70,7 @@ void TMainForm::OpenOfferedInputs(const QString &workingDirectory, const QString
     std::exception_ptr failure;
     try {
         const QDir base(workingDirectory);
-        const bool listFile = !arguments.isEmpty() && IsInputListFile(arguments.first());
-        const QStringList named = listFile ? ReadInputListFile(base.absoluteFilePath(arguments.first())) : arguments;
-        for (const QString &entry : named) {
+        for (const QString &entry : InputEntries(arguments, base.absolutePath())) {
             // An empty line names nothing (the base folder would stand in for it).
             if (!entry.isEmpty())
                 entries << QDir::toNativeSeparators(base.absoluteFilePath(entry));
