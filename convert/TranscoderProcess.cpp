@@ -209,23 +209,3 @@ void TranscoderProbe::timeLimitReached()
     m_timedOut = true;
     m_process->StopTranscoder();
 }
-
-QString RunProbe(const QString &program, const QString &inputPath, bool *started, int timeoutMs)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    DieWithParent(process);
-    process.start(program, ProbeCommand(inputPath).arguments, QIODevice::ReadOnly);
-    const bool ok = process.waitForStarted(-1);
-    if (started)
-        *started = ok;
-    if (!ok)
-        return {};
-    // waitForFinished keeps draining the pipe, so a long report cannot block the transcoder.
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(ReapTimeoutMs);
-    }
-    return QString::fromUtf8(process.readAll());
-}

@@ -113,8 +113,3 @@ private:
     QString m_inputPath;
     bool m_timedOut = false;
 };
-
-// Runs a probe to its end without letting the event loop run (the probe blocks by design).
-// started is set to false when the transcoder could not be started; the report is then empty.
-// timeoutMs bounds the wait; a transcoder still running then is killed.
-QString RunProbe(const QString &program, const QString &inputPath, bool *started = nullptr, int timeoutMs = 30000);

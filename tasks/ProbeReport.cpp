@@ -1,6 +1,5 @@
 #include "tasks/ProbeReport.h"
 
-#include "convert/TranscoderProcess.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TimeText.h"
 #include "tasks/ltvItemData.h"
@@ -83,15 +82,6 @@ ProbeResult ParseProbeReport(const QString &report, const QString &inputPath)
     }
     result.endText = result.duration;
     return result;
-}
-
-ProbeResult ProbeMediaInfo(const QString &transcoderPath, const QString &inputPath)
-{
-    bool started = false;
-    const QString report = RunProbe(transcoderPath, inputPath, &started);
-    if (!started)
-        return {};
-    return ParseProbeReport(report, inputPath);
 }
 
 ltvItemData NewTaskRecord(const QString &inputPath, const ProbeResult &probe, const QString &outputExtension)

@@ -20,10 +20,6 @@ ProbeResult ParseProbeReport(const QString &report, const QString &inputPath);
 // The " WxH" of one stream line's "Video: ..." text; empty when it holds none.
 QString FrameSizeOfVideoStream(const QString &videoText);
 
-// Runs the transcoder on the file and waits for its report (the blocking form of the probe; the
-// task list and the command-line tool probe several files at once through TranscoderProbe instead).
-ProbeResult ProbeMediaInfo(const QString &transcoderPath, const QString &inputPath);
-
 struct ltvItemData;
 
 // The record of a task just added: the probe's texts, status "OK", the output named after the

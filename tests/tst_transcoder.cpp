@@ -30,7 +30,7 @@ private slots:
     void startFailure_data();
     void startFailure();
     void severalProbesAtOnce();
-    void runProbeWithTheRealTranscoder();
+    void probeWithTheRealTranscoder();
 };
 
 void TranscoderTest::probeCommandText_data()
@@ -246,9 +246,6 @@ void TranscoderTest::startFailure()
     QTest::qWait(50);
     QCOMPARE(finished.count(), 0);
 
-    bool started = true;
-    QCOMPARE(RunProbe(program, QStringLiteral("/in/a.avi"), &started), QString());
-    QVERIFY(!started);
     TranscoderProbe probe;
     QVERIFY(!probe.start(program, QStringLiteral("/in/a.avi")));
 }
@@ -275,14 +272,16 @@ void TranscoderTest::severalProbesAtOnce()
     qDeleteAll(probes);
 }
 
-void TranscoderTest::runProbeWithTheRealTranscoder()
+void TranscoderTest::probeWithTheRealTranscoder()
 {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip é.mp4"));
     QVERIFY(MakeClip(clip, 1.0, QStringLiteral("160x120"), {}, false));
-    bool started = false;
-    const QString report = RunProbe(FfmpegPath(), clip, &started);
-    QVERIFY(started);
+    TranscoderProbe probe;
+    QSignalSpy done(&probe, &TranscoderProbe::done);
+    QVERIFY(probe.start(FfmpegPath(), clip));
+    QVERIFY(done.wait(20000));
+    const QString report = done.first().first().toString();
     QVERIFY2(report.contains(QStringLiteral("from '%1':").arg(clip)), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Duration: 00:00:01.00")));
     QVERIFY(report.contains(QStringLiteral("160x120")));
