@@ -4,6 +4,7 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -173,10 +174,7 @@ void TestAddInputs::inputEntries()
     QFETCH(QString, folder);
     QFETCH(QStringList, entries);
     QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("list.TMP")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("/c/one.mp4\r\n\r\n/c/two.avi\r\n");
-    list.close();
+    WriteFile(dir.filePath(QStringLiteral("list.TMP")), "/c/one.mp4\r\n\r\n/c/two.avi\r\n");
     for (QString &argument : arguments)
         argument.replace(QStringLiteral("DIR"), dir.path());
     QCOMPARE(InputEntries(arguments, folder.replace(QStringLiteral("DIR"), dir.path())), entries);

@@ -312,10 +312,7 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(QString, converted);
         QTemporaryDir out;
-        QFile kept(out.filePath(QStringLiteral("a.mp4")));
-        QVERIFY(kept.open(QIODevice::WriteOnly));
-        kept.write("kept");
-        kept.close();
+        WriteFile(out.filePath(QStringLiteral("a.mp4")), "kept");
         QStringList arguments{"--profile", Mp4Profile, "--output", out.path(), clip(QStringLiteral("b.avi")),
                               clip(QStringLiteral("a.mp4"))};
         if (!choice.isEmpty())
