@@ -79,6 +79,7 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
 
     // The user's folders exist before anything is kept there: the queue's lock comes first.
     Locations.Prepare();
+    ReportUnusableConfigFolder();
     SetupTaskList();
     FormCreate(arguments);
 
@@ -132,7 +133,8 @@ void TMainForm::FormCreate(const QStringList &arguments)
         std::unique_ptr<TNewInifile> ini(new TNewInifile(Locations.PreferencesPath()));
         VersionText = ini->ReadString(QStringLiteral("Main"), QStringLiteral("Version"), VersionText);
         keepTaskList = ReadKeepTaskList(*ini);
-        TNewInifile::SaveAndFree(ini.release());
+        if (Locations.KeepsPreferences())
+            TNewInifile::SaveAndFree(ini.release());
     });
     // 5 and 6.
     HelpFilePath = ProgramFolder + QStringLiteral("Brevlin.chm");
@@ -181,6 +183,15 @@ void TMainForm::FormCreate(const QStringList &arguments)
     ltvTask->setColumnWidth(3, 100);
     SetListCommandsEnabled(ltvTask->topLevelItemCount() > 0);
     tbtnStop->setEnabled(false);
+}
+
+void TMainForm::ReportUnusableConfigFolder()
+{
+    // Said once here, with the system's reason: the preferences are not written back after it.
+    if (Locations.KeepsPreferences())
+        return;
+    FServices.messages.error(this, tr("Cannot create file \"%1\". %2. Settings changed now are not kept.")
+                                       .arg(Locations.PreferencesPath(), Locations.ConfigFolderProblem));
 }
 
 void TMainForm::ReportMissingTranscoder()

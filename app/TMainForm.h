@@ -304,6 +304,7 @@ private:
     void BuildWelcomePanel();
     void ReadProfileList();
     void ReportMissingTranscoder();
+    void ReportUnusableConfigFolder();
     QToolButton *AddToolButton(const QString &name, const QString &hint, const QString &themeIcon, int image);
 
     Services &FServices;

@@ -10,11 +10,20 @@
 #include <QSpinBox>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString MainSection = QStringLiteral("Main");
 const QString KeepTaskListKey = QStringLiteral("Keep Task List");
+
+// Closing writes the file back, unless its folder could not be made: that was reported once at
+// start-up, and the settings then last as long as the program runs.
+void ClosePreferences(std::unique_ptr<TNewInifile> ini, const StorageLocations &locations)
+{
+    if (locations.KeepsPreferences())
+        TNewInifile::SaveAndFree(ini.release());
+}
 
 // A position outside the list shows no selection.
 void SelectPosition(QComboBox *box, int position)
@@ -39,7 +48,7 @@ void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControl
     // The spin box holds the value within 1 and the number of processor cores.
     page.speSimultaneous->setValue(ini->ReadInteger(section, QStringLiteral("Simultaneous"), 1));
     page.chkKeepTasks->setChecked(ini->ReadBool(section, KeepTaskListKey, false));
-    TNewInifile::SaveAndFree(ini.release());
+    ClosePreferences(std::move(ini), locations);
 }
 
 // "Syn Mode" and the four yes/no keys, in the order both savers write them.
@@ -76,7 +85,7 @@ void SaveGeneralSettings(const StorageLocations &locations, const GeneralSetting
     std::unique_ptr<TNewInifile> ini(new TNewInifile(locations.PreferencesPath()));
     ini->WriteString(MainSection, QStringLiteral("Output Path"), page.edtOutputDir->text());
     WriteGeneralFlags(*ini, page);
-    TNewInifile::SaveAndFree(ini.release());
+    ClosePreferences(std::move(ini), locations);
 }
 
 void LoadPreferences(const StorageLocations &locations, const MainWindowLink &main)
@@ -88,7 +97,7 @@ void LoadPreferences(const StorageLocations &locations, const MainWindowLink &ma
         if (main.cmbProfileChange)
             main.cmbProfileChange();
     }
-    TNewInifile::SaveAndFree(ini.release());
+    ClosePreferences(std::move(ini), locations);
 }
 
 void SavePreferences(const StorageLocations &locations, const MainWindowLink &main, const GeneralSettingsControls &page)
@@ -97,5 +106,5 @@ void SavePreferences(const StorageLocations &locations, const MainWindowLink &ma
     ini->WriteInteger(MainSection, QStringLiteral("Profile"), main.cmbProfile->currentIndex());
     ini->WriteString(MainSection, QStringLiteral("Output Path"), main.edtOutputdir->text());
     WriteGeneralFlags(*ini, page);
-    TNewInifile::SaveAndFree(ini.release());
+    ClosePreferences(std::move(ini), locations);
 }

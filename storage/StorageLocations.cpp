@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -34,17 +35,64 @@ bool InGroup(gid_t group)
     return false;
 }
 
+// The system's reason the program may not write into the folder; 0 when it may.
+int FolderWriteRefusal(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    struct statvfs fs {};
+    if (::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return EROFS;
+    // The administrator passes every permission test; the mode bits still say what is meant.
+    const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : InGroup(st.st_gid) ? S_IWGRP : S_IWOTH;
+    if ((st.st_mode & bit) == 0)
+        return EACCES;
+    return ::access(path.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// Makes the folder and the missing ones above it, writing only where FolderIsWritable allows.
+// Returns 0, or the system's reason with the folder at fault in failedAt.
+int MakeFolder(const QString &folder, QString &failedAt)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return 0;
+    failedAt = folder;
+    // Something in the way would be reported as "File exists": a file, or a link to nothing.
+    if (info.exists())
+        return ENOTDIR;
+    if (info.isSymLink())
+        return ENOENT;
+    const QString parent = info.absolutePath();
+    if (parent == folder)
+        return ENOENT;
+    if (const int refusal = MakeFolder(parent, failedAt))
+        return refusal;
+    if (const int refusal = FolderWriteRefusal(parent)) {
+        failedAt = parent;
+        return refusal;
+    }
+    failedAt = folder;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
 } // namespace
 
 StorageLocations StorageLocations::BesideProgram(const QString &programFolder)
 {
-    return {programFolder, programFolder, programFolder, false};
+    return {programFolder, programFolder, programFolder, false, {}};
 }
 
 StorageLocations StorageLocations::ForUser(const QString &programFolder, const QString &configFolder,
                                            const QString &outputFolder)
 {
-    return {programFolder, WithSeparator(configFolder), WithSeparator(outputFolder), true};
+    return {programFolder, WithSeparator(configFolder), WithSeparator(outputFolder), true, {}};
 }
 
 StorageLocations StorageLocations::For(const QString &programFolder)
@@ -57,11 +105,22 @@ StorageLocations StorageLocations::For(const QString &programFolder)
     return ForUser(programFolder, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), videos);
 }
 
-void StorageLocations::Prepare() const
+void StorageLocations::Prepare()
 {
+    ConfigFolderProblem.clear();
     if (!PerUser)
         return;
-    QDir().mkpath(ConfigFolder);
+    const QString folder = QDir::cleanPath(QFileInfo(ConfigFolder).absoluteFilePath());
+    QString failedAt = folder;
+    int refusal = MakeFolder(folder, failedAt);
+    if (refusal == 0) {
+        failedAt = folder;
+        refusal = FolderWriteRefusal(folder);
+    }
+    if (refusal != 0) {
+        ConfigFolderProblem = QStringLiteral("%1: \"%2\"").arg(qt_error_string(refusal), failedAt);
+        return;
+    }
     const QString shipped = ProgramFolder + QStringLiteral("Preferences.ini");
     if (!QFileInfo::exists(PreferencesPath()) && QFileInfo(shipped).isFile())
         QFile::copy(shipped, PreferencesPath());
@@ -69,14 +128,5 @@ void StorageLocations::Prepare() const
 
 bool FolderIsWritable(const QString &folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    struct statvfs fs {};
-    if (::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
-        return false;
-    // The administrator passes every permission test; the mode bits still say what is meant.
-    const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : InGroup(st.st_gid) ? S_IWGRP : S_IWOTH;
-    return (st.st_mode & bit) != 0 && ::access(path.constData(), W_OK | X_OK) == 0;
+    return FolderWriteRefusal(folder) == 0;
 }

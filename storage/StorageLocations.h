@@ -12,6 +12,10 @@ struct StorageLocations
     QString ConfigFolder;
     QString DefaultOutputFolder;
     bool PerUser = false;
+    // Why the configuration folder cannot be made or written, as the system gives it with the
+    // folder at fault; empty while it can. Set by Prepare. The preferences are then read with
+    // their defaults and not written back, so that the failure is reported once, at start-up.
+    QString ConfigFolderProblem;
 
     QString PreferencesPath() const { return ConfigFolder + QStringLiteral("Preferences.ini"); }
     // The profiles that come with the program.
@@ -31,9 +35,12 @@ struct StorageLocations
     // folder and video folder (the home folder when there is no video folder).
     static StorageLocations For(const QString &programFolder);
 
-    // Makes the configuration folder. On the user's first start there, the preferences kept
-    // beside the program (version text, "Default" section) are copied in as the starting point.
-    void Prepare() const;
+    // Makes the configuration folder, or sets ConfigFolderProblem when it cannot be made or
+    // written. On the user's first start there, the preferences kept beside the program (version
+    // text, "Default" section) are copied in as the starting point.
+    void Prepare();
+    // Whether the preferences file may be written back.
+    bool KeepsPreferences() const { return ConfigFolderProblem.isEmpty(); }
 };
 
 // Whether the program may write into the folder. Decided from its mode and owner as well as the

@@ -12,6 +12,7 @@
 #include "tests/support/TestApp.h"
 
 #include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void locationsFollowTheFolder();
     void readOnlyProgramFolder();
     void firstStartKeepsTheQueue();
+    void unusableConfigFolderIsReportedOnce_data();
+    void unusableConfigFolderIsReportedOnce();
 };
 
 void TestUserStorage::writableByMode_data()
@@ -243,6 +246,63 @@ void TestUserStorage::firstStartKeepsTheQueue()
     TMainForm form(locations, ts.services, {});
     QVERIFY(form.TaskQueue->IsActive());
     QVERIFY(QFileInfo(config).isDir());
+}
+
+void TestUserStorage::unusableConfigFolderIsReportedOnce_data()
+{
+    QTest::addColumn<QString>("home");   // what the home folder is made
+    QTest::addColumn<QString>("reason"); // the system's reason the box must give
+    QTest::newRow("XDG_CONFIG_HOME names a file") << QStringLiteral("config is a file") << QStringLiteral("Not a directory");
+    QTest::newRow("read-only home") << QStringLiteral("read-only") << QStringLiteral("Permission denied");
+}
+
+void TestUserStorage::unusableConfigFolderIsReportedOnce()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, reason);
+    // An installed program: its folder cannot be written, so the user's folders are used.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    QTemporaryDir user;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(user.path()));
+    if (home == QLatin1String("config is a file")) {
+        QFile file(user.filePath(QStringLiteral("config")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(file.fileName()));
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(SetMode(user.path(), 0555));
+    }
+    QVERIFY(SetMode(folder.path(), 0555));
+    const StorageLocations locations = StorageLocations::For(folder.path());
+    QVERIFY(locations.PerUser);
+
+    TestServices ts;
+    {
+        TMainForm form(locations, ts.services, {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The Settings dialog's OK keeps nothing either, and says nothing again.
+        QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
+        QTest::mouseClick(form.SettingForm->btnOK, Qt::LeftButton);
+        form.close();
+    }
+    QVERIFY(SetMode(folder.path(), 0755) && SetMode(user.path(), 0755));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    QStringList texts;
+    for (const RecordingMessages::Box &box : std::as_const(ts.messages.boxes))
+        texts << box.text;
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(locations.PreferencesPath()) && texts.first().contains(reason), qPrintable(texts.first()));
+    // Nothing was made in the home folder.
+    QCOMPARE(QDir(user.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             home == QLatin1String("config is a file") ? QStringList{QStringLiteral("config")} : QStringList());
 }
 
 TESSIVO_TEST_MAIN(TestUserStorage)
