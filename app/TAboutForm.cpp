@@ -39,13 +39,16 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     AddLabel(layout, QStringLiteral("labVersion"), QStringLiteral("Version ") + mainForm->VersionText);
     AddLabel(layout, QStringLiteral("labCopyright"),
              QStringLiteral("Copyright (C) %1 %2").arg(MakerInfo::Year, MakerInfo::MakerName));
-    AddLabel(layout, QStringLiteral("labRights"), QStringLiteral("All rights reserved."));
+    // As the package metadata declares it.
+    AddLabel(layout, QStringLiteral("labLicense"), tr("Released under the MIT License."));
 
     auto addLink = [&](const QString &objectName, const QString &caption, const QString &address) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(objectName);
         button->setAccessibleName(caption);
         button->setFlat(true);
+        // Return presses OK, wherever the focus is; a link opens only when it is clicked or takes Space.
+        button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [&services, address] { services.desktop.open(address); });
         layout->addWidget(button);
@@ -60,6 +63,7 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setAccessibleName(QStringLiteral("OK"));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void splitterDrag();
     void browseAndOpen();
     void aboutBox();
+    void aboutBoxClosesOnReturn();
     void helpOpens_data();
     void helpOpens();
     void welcomeLink_data();
@@ -300,7 +301,17 @@ void TestMainForm::aboutBox()
     QVERIFY(about->isVisible());
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
     QCOMPARE(about->findChild<QLabel *>(QStringLiteral("labVersion"))->text(), QStringLiteral("Version 3.1"));
-    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("labRights"))->text(), QStringLiteral("All rights reserved."));
+    // The licence the package metadata declares.
+    QFile metainfo(QFINDTESTDATA("../packaging/io.github.tessivo.Tessivo.metainfo.xml"));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch license =
+        QRegularExpression(QStringLiteral("<project_license>([^<]+)</project_license>")).match(QString::fromUtf8(metainfo.readAll()));
+    QVERIFY(license.hasMatch());
+    const QLabel *labLicense = about->findChild<QLabel *>(QStringLiteral("labLicense"));
+    QVERIFY(labLicense);
+    QCOMPARE(labLicense->text(), QStringLiteral("Released under the %1 License.").arg(license.captured(1)));
+    for (const QLabel *label : about->findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(QStringLiteral("rights reserved")), qPrintable(label->text()));
     // The main window takes no input while the box is open.
     QVERIFY(!form.InputEnabled());
     QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("btnSupport")), Qt::LeftButton);
@@ -312,6 +323,25 @@ void TestMainForm::aboutBox()
     QTest::mouseClick(form.tbtnAbout, Qt::LeftButton);
     QVERIFY(about->isVisible() && !form.InputEnabled());
     about->close();
+    QVERIFY(form.InputEnabled());
+}
+
+void TestMainForm::aboutBoxClosesOnReturn()
+{
+    ProgramFolder folder;
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.tbtnAbout, Qt::LeftButton);
+    QWidget *about = form.AboutForm;
+    QVERIFY(Activate(about));
+    auto *ok = about->findChild<QPushButton *>(QStringLiteral("btnOK"));
+    QVERIFY(ok->isDefault());
+    // Return where the box puts the focus when it opens: OK is pressed, no address is opened.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!about->isVisible());
+    QCOMPARE(ts.desktop.opened, QStringList());
     QVERIFY(form.InputEnabled());
 }
 
