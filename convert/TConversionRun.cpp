@@ -179,7 +179,7 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     CommandLine = log.commandLine;
     // The row keeps what the transcoder said, for its log window.
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
-        SetTaskLog(item, log.commandLine, log.output);
+        SetTaskLog(item, TranscoderPath, log.commandLine, log.output);
     if (outcome == JobOutcome::Stopped) {
         SetStatus(row, QStringLiteral("Stop"));
         emit taskFinished(row, QStringLiteral("Stop"));

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TLogForm::TLogForm(QWidget *owner)
@@ -43,7 +44,30 @@ void TLogForm::ShowLog(const QString &inputPath, const TaskLog &log)
 {
     setWindowTitle(QStringLiteral("Log - ") + QFileInfo(inputPath).fileName());
     memLog->setPlainText(log.Text());
+    // Where the user moved it stays while it is open.
+    if (!isVisible())
+        PlaceOverOwner();
     show();
     raise();
     activateWindow();
+}
+
+void TLogForm::PlaceOverOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    // Before its first showing the window knows no frame yet: the main window's frame stands in.
+    const QSize frame = owner->frameGeometry().size() - owner->size();
+    QRect place(QPoint(0, 0), size() + frame);
+    place.moveCenter(owner->frameGeometry().center());
+    // Kept on the owner's screen where the owner reaches past its edges.
+    if (const QScreen *screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.moveRight(qMin(place.right(), area.right()));
+        place.moveBottom(qMin(place.bottom(), area.bottom()));
+        place.moveLeft(qMax(place.left(), area.left()));
+        place.moveTop(qMax(place.top(), area.top()));
+    }
+    move(place.topLeft());
 }

@@ -9,12 +9,20 @@ QString TaskLog::Text() const
     QByteArray output = Output;
     output.replace("\r\n", "\n");
     output.replace('\r', '\n');
-    return CommandLine + QStringLiteral("\n\n") + QString::fromUtf8(output);
+    // The arguments' text starts with the blank that parts them from the program.
+    QString command = CommandLine;
+    if (!Program.isEmpty()) {
+        qsizetype blanks = 0;
+        while (blanks < command.size() && command.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        command = QLatin1Char('"') + Program + QStringLiteral("\" ") + command.mid(blanks);
+    }
+    return command + QStringLiteral("\n\n") + QString::fromUtf8(output);
 }
 
-void SetTaskLog(QTreeWidgetItem *item, const QString &commandLine, const QByteArray &output)
+void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &commandLine, const QByteArray &output)
 {
-    TaskLog log{commandLine, output};
+    TaskLog log{program, commandLine, output};
     if (log.Output.size() > TaskLog::OutputLimit) {
         qsizetype from = log.Output.size() - TaskLog::OutputLimit;
         // Not from the middle of a character.

@@ -1,4 +1,5 @@
 #include "app/TMainForm.h"
+#include "convert/TConversionRun.h"
 #include "tasks/TaskColumnSizer.h"
 #include "platform/TessivoError.h"
 #include "tasks/TLogForm.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void undoSeveralSteps();
     void addOrRunForgetsUndo();
     void showLogOfFailedTask();
+    void logShowsTheTranscoderAsRunOverTheWindow();
     void logKeepsItsEnd();
 };
 
@@ -159,7 +162,7 @@ void TestTaskList::move()
     }
     // Every task has a log of its own; the log moves with its task.
     for (int i = 0; i < rows; ++i)
-        SetTaskLog(f.list()->topLevelItem(i), QStringLiteral("log ") + f.letters().at(i), QByteArray());
+        SetTaskLog(f.list()->topLevelItem(i), QString(), QStringLiteral("log ") + f.letters().at(i), QByteArray());
     f.select(selected);
     QTest::mouseClick(f.form->findChild<QToolButton *>(button), Qt::LeftButton);
     QCOMPARE(f.letters(), lettersAfter);
@@ -399,7 +402,7 @@ void TestTaskList::undoRemove()
     d.OutName = QStringLiteral("renamed");
     d.Status = QStringLiteral("Failed");
     WriteTaskRecord(f.list(), 3, TaskField::All, d);
-    SetTaskLog(f.list()->topLevelItem(3), QStringLiteral("log D"), "output");
+    SetTaskLog(f.list()->topLevelItem(3), QString(), QStringLiteral("log D"), "output");
     const QString logsBefore = f.logs();
     f.select(selected);
     QTest::keyClick(f.list(), Qt::Key_Delete);
@@ -504,7 +507,7 @@ void TestTaskList::showLogOfFailedTask()
                               "frame=   10 fps=0.0 q=2.0 size=1kB time=00:00:00.40 bitrate=N/A speed=1x    \r"
                               "frame=   20 fps=0.0 q=2.0 size=2kB time=00:00:00.80 bitrate=N/A speed=1x    \r\n"
                               "/clips/B.avi: Invalid data found when processing input\n";
-    SetTaskLog(failed, command, output);
+    SetTaskLog(failed, QString(), command, output);
 
     auto popup = [&] {
         f.form->ppmTask->popup(QPoint(0, 0));
@@ -545,6 +548,45 @@ void TestTaskList::showLogOfFailedTask()
     QCOMPARE(f.logs(), QStringLiteral("-"));
 }
 
+void TestTaskList::logShowsTheTranscoderAsRunOverTheWindow()
+{
+    ProgramFolder folder(ProgramFolder::Transcoder::Real);
+    QTemporaryDir in;
+    QTemporaryDir out;
+    const QString clip = in.filePath(QStringLiteral("clip.avi"));
+    QVERIFY(MakeClip(clip, 1.0));
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.AddTaskFiles({clip}, QStringLiteral(".avi"));
+    QTRY_COMPARE(form.ltvTask->topLevelItem(0)->text(3), QStringLiteral("OK"));
+    form.edtOutputdir->setText(out.path());
+    form.OutputExtension = QStringLiteral(".avi");
+    form.ConversionRun->BuildProfileArguments = [](const QString &) { return QStringLiteral(" -c:v mpeg4"); };
+    QSignalSpy ended(form.ConversionRun, &TConversionRun::runEnded);
+    form.tbtnStartClick();
+    QVERIFY(ended.wait(60000));
+    QVERIFY2(form.ltvTask->topLevelItem(0)->text(3) == QStringLiteral("Complete"), qPrintable(form.ltvTask->topLevelItem(0)->toolTip(3)));
+
+    // Away from the screen's corner, and smaller, so that the log fits over it on the screen.
+    form.resize(500, 400);
+    form.move(200, 150);
+    form.ltvTask->topLevelItem(0)->setSelected(true);
+    form.mniShowLogClick();
+    TLogForm *window = form.LogForm;
+    QVERIFY(window->isVisible());
+    // The command as it was run: the transcoder, then its arguments.
+    const QString first = window->memLog->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(first.startsWith(QStringLiteral("\"%1\" -y -i \"%2\" -c:v mpeg4 ").arg(form.TranscoderPath, clip)), qPrintable(first));
+    QCOMPARE(window->frameGeometry().center(), form.frameGeometry().center());
+    // Opened again after the main window moved, it opens over it again.
+    window->close();
+    form.move(120, 100);
+    form.mniShowLogClick();
+    QCOMPARE(window->frameGeometry().center(), form.frameGeometry().center());
+}
+
 void TestTaskList::logKeepsItsEnd()
 {
     QTreeWidgetItem item;
@@ -552,7 +594,7 @@ void TestTaskList::logKeepsItsEnd()
     QByteArray output(300 * 1024, 'x');
     output.replace(output.size() - TaskLog::OutputLimit - 1, 2, "\xc3\xa9");
     output.replace(output.size() - 4, 4, "end\n");
-    SetTaskLog(&item, QStringLiteral("cmd"), output);
+    SetTaskLog(&item, QString(), QStringLiteral("cmd"), output);
     TaskLog log;
     QVERIFY(TaskLogOf(&item, log));
     QCOMPARE(log.CommandLine, QStringLiteral("cmd"));
