@@ -1,3 +1,4 @@
+#include "app/StartupRequest.h"
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
 #include "platform/DesktopNotifier.h"
@@ -8,9 +9,23 @@
 #include "platform/TerminationSignals.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Help, version and a missing display are answered before the application object exists:
+    // without a display it would end the program with an abort.
+    QStringList commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    const StartupRequest request = StartupRequest::From(commandLine, QProcessEnvironment::systemEnvironment());
+    if (request.kind() != StartupRequest::Kind::Window) {
+        std::fputs(request.Text().toLocal8Bit().constData(), request.IsError() ? stderr : stdout);
+        return request.ExitStatus();
+    }
+
     QtMessages messages;
     QtFileDialogs dialogs;
     QtDesktop desktop;
@@ -20,8 +35,7 @@ int main(int argc, char *argv[])
     Services services{messages, dialogs, desktop, power, sleep, notifier};
 
     TApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = StartupRequest::Inputs(QApplication::arguments().mid(1));
     // A start with the program already open in this session hands its inputs over and ends.
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.HandOver(QDir::currentPath(), arguments))

@@ -161,6 +161,8 @@ private slots:
     void notificationThroughTheDesktop();
     void enterAnswersAQuestionWithItsDefault_data();
     void enterAnswersAQuestionWithItsDefault();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
 
 private:
     std::unique_ptr<PrivateBus> FSystemBus;
@@ -539,6 +541,70 @@ void DesktopTest::enterAnswersAQuestionWithItsDefault()
                                           IMessages::DefaultAnswer(defaultAnswer));
     QVERIFY(pressed);
     QCOMPARE(answer, yes);
+}
+
+void DesktopTest::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; none when empty
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("answer"); // "help", "version" or "no display"
+
+    const QString clip = QStringLiteral("clip.mp4");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QString() << 0 << "help";
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QString() << 0 << "help";
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QString() << 0 << "version";
+    QTest::newRow("--version after an input") << QStringList{clip, QStringLiteral("--version")} << QString() << 0 << "version";
+    QTest::newRow("--version on the offscreen platform")
+        << QStringList{QStringLiteral("--version")} << QStringLiteral("offscreen") << 0 << "version";
+    QTest::newRow("no arguments") << QStringList() << QString() << 1 << "no display";
+    QTest::newRow("an input, X11 asked for") << QStringList{clip} << QStringLiteral("xcb") << 1 << "no display";
+    QTest::newRow("a file named --version after --")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--version")} << QString() << 1 << "no display";
+}
+
+void DesktopTest::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(int, exitCode);
+    QFETCH(QString, answer);
+
+    // The real program in an environment with no display at all.
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"XDG_RUNTIME_DIR", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const QDir programFolder = QFileInfo(ProgramPath()).dir();
+    const QStringList before = programFolder.entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.start(ProgramPath(), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(err)));
+
+    if (answer == QLatin1String("version")) {
+        QCOMPARE(out, QStringLiteral("tessivo %1\n").arg(qEnvironmentVariable("TESSIVO_VERSION")));
+        QCOMPARE(err, QString());
+    } else if (answer == QLatin1String("help")) {
+        QVERIFY2(out.startsWith(QStringLiteral("Usage: tessivo ")) && out.contains(QStringLiteral("tessivo-cli")), qPrintable(out));
+        QCOMPARE(err, QString());
+    } else {
+        // One line that says what is missing and what converts without it.
+        QCOMPARE(out, QString());
+        QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("graphical session")) && err.contains(QStringLiteral("tessivo-cli")), qPrintable(err));
+    }
+    // Nothing was written beside the program.
+    QCOMPARE(programFolder.entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), before);
 }
 
 TESSIVO_TEST_MAIN(DesktopTest)
