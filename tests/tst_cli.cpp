@@ -432,7 +432,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!TemporaryFilesIn(out.path()).isEmpty(), 60000);
         ::close(pipeEnds[0]);
 
-        QVERIFY2(cli.waitForEnd(), qPrintable(QStringLiteral("exit status %1, signal %2").arg(int(cli.process.exitStatus())).arg(cli.process.exitCode())));
+        // Not killed by SIGPIPE (a crash exit's code is the signal's number).
+        QVERIFY2(cli.waitForEnd(), qPrintable(QStringLiteral("ended by signal %1").arg(cli.process.exitCode())));
         const QString said = QString::fromUtf8(cli.process.readAllStandardError());
         QVERIFY2(cli.process.exitCode() == 128 + SIGPIPE, qPrintable(said));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
