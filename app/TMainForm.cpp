@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
+#include "tasks/TaskAdder.h"
 #include "tasks/TaskQueueKeeper.h"
 
 #include <QApplication>
@@ -249,6 +250,7 @@ void TMainForm::CompleteStartup()
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    FClosed = false;
     if (!FShownOnce) {
         FShownOnce = true;
         RunGuarded(FServices.messages, this, [this] { FormShow(); });
@@ -270,6 +272,9 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // An add still probing stops here; the rows it added stay and are kept below.
+    FClosed = true;
+    TaskAdding->Cancel();
     emit closing();
     // A run going on is stopped first: no transcoder outlives the window.
     RunHooks.WindowClosing();

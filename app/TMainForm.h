@@ -309,6 +309,8 @@ private:
 
     Services &FServices;
     bool FShownOnce = false;
+    // Closed and not shown again since: an add that the close cut short says nothing more.
+    bool FClosed = false;
     // The files the command line names, read at start-up and added once the window is shown.
     InputSelection FCommandLineInputs;
     bool FAddingCommandLine = false;

@@ -127,8 +127,9 @@ void TMainForm::AddInputs(const QStringList &entries)
 void TMainForm::AddSelection(const InputSelection &selection, const QString &outputExtension)
 {
     AddTaskFiles(selection.files, outputExtension);
-    // What was named or dropped but not added is said once, at the end.
-    if (!selection.skipped.isEmpty())
+    // What was named or dropped but not added is said once, at the end; not by a window that
+    // closed meanwhile, whose box would hold its end up.
+    if (!selection.skipped.isEmpty() && !FClosed)
         FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
 }
 

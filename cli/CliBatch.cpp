@@ -76,16 +76,22 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
 
     // Inputs as the window takes them from its command line: a list file first names them all.
+    // What cannot be taken is said and passed over; the others are converted, and the batch ends 1.
     const QStringList extensions = SupportedInputExtensions();
-    const InputSelection selection =
-        SelectInputFiles(InputEntries(options.inputs), extensions, FileMaskOf(extensions));
+    QStringList entries;
+    try {
+        entries = InputEntries(options.inputs);
+    } catch (const TessivoError &error) {
+        printLine(m_err, QStringLiteral("tessivo-cli: ") + error.message());
+        ++m_passedOver;
+    }
+    const InputSelection selection = SelectInputFiles(entries, extensions, FileMaskOf(extensions));
     for (const SkippedInput &skipped : selection.skipped) {
         printLine(m_err, QStringLiteral("tessivo-cli: %1: %2")
                              .arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")
                                                                 : QStringLiteral("not a supported video file")));
     }
-    if (!selection.skipped.isEmpty())
-        return BadUsage;
+    m_passedOver += int(selection.skipped.size());
     // A path named twice is one task, as in the task list.
     QSet<QString> seen;
     for (const QString &file : selection.files) {
@@ -95,8 +101,8 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         }
     }
     if (m_inputs.isEmpty()) {
-        printLine(m_err, QStringLiteral("tessivo-cli: no video files to convert"));
-        return BadUsage;
+        printLine(m_err, tr("tessivo-cli: no files to convert"));
+        return m_passedOver > 0 ? SomeFailed : BadUsage;
     }
     if (!options.start.isEmpty() && TimeToSeconds(options.start) < 0)
         printLine(m_err, QStringLiteral("tessivo-cli: --start %1 is not a time; converting from the beginning")
@@ -316,5 +322,12 @@ void CliBatch::finish(int exitStatus)
         return;
     m_finished = true;
     m_clock.stop();
+    // An input passed over at the start is not converted: the batch did not do all it was asked.
+    if (m_passedOver > 0 && m_signal == 0) {
+        printLine(m_err, m_passedOver == 1 ? tr("tessivo-cli: 1 input was passed over")
+                                           : tr("tessivo-cli: %1 inputs were passed over").arg(m_passedOver));
+        if (exitStatus == AllComplete)
+            exitStatus = SomeFailed;
+    }
     Q_EMIT finished(exitStatus);
 }

@@ -82,6 +82,8 @@ private:
     bool m_progressShown = false;
     QString m_progressText;
     int m_failed = 0;
+    // Named inputs that could not be taken (missing, of another kind, an unreadable list file).
+    int m_passedOver = 0;
     int m_complete = 0;
     int m_signal = 0;
     bool m_finished = false;

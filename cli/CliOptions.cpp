@@ -97,7 +97,7 @@ QString CliOptions::usageText()
         "                   [--start T] [--end T] FILE...\n"
         "       tessivo-cli --list-profiles | --help | --version\n"
         "\n"
-        "Converts video files with a Tessivo profile, without a window.\n"
+        "Converts video and audio files with a Tessivo profile, without a window.\n"
         "\n"
         "  --profile NAME   the profile, named as the window lists it (--list-profiles)\n"
         "  --output DIR     the folder for the converted files (default: the window's\n"
@@ -112,9 +112,10 @@ QString CliOptions::usageText()
         "  --list-profiles  print the profile names\n"
         "  --help, --version\n"
         "\n"
-        "FILE may be a video file, a folder (its video files are taken) or, as the first\n"
-        "argument, a .tmp text file that names the inputs one a line.\n"
+        "FILE may be a video or audio file, a folder (its video and audio files are taken)\n"
+        "or, as the first argument, a .tmp text file that names the inputs one a line.\n"
+        "An input that cannot be taken is named and passed over.\n"
         "\n"
-        "Exit status: 0 every file converted, 1 a file failed, 2 bad usage,\n"
-        "130 stopped by Ctrl+C.\n");
+        "Exit status: 0 every file converted, 1 a file failed or an input was passed over,\n"
+        "2 bad usage, 130 stopped by Ctrl+C, 141 the output was closed (as by head).\n");
 }

@@ -1,11 +1,13 @@
 #include "cli/CliBatch.h"
 #include "cli/CliOptions.h"
+#include "platform/ClosedOutputWatch.h"
 #include "platform/FileNames.h"
 #include "platform/TerminationSignals.h"
 #include "storage/StorageLocations.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -32,6 +34,9 @@ int main(int argc, char *argv[])
     // Ctrl+C, SIGTERM and SIGHUP stop the transcoders and remove their files before the exit.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &batch, &CliBatch::interrupt);
+    // An output whose reader has gone (piped into "head") ends the run the same way.
+    ClosedOutputWatch output(STDOUT_FILENO);
+    QObject::connect(&output, &ClosedOutputWatch::closed, &batch, [&batch] { batch.interrupt(SIGPIPE); });
 
     if (const std::optional<int> status = batch.start(options))
         return *status;

@@ -193,15 +193,15 @@ bool TaskAdder::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove:
     case QEvent::Drop:
     case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::Close: {
+    case QEvent::ShortcutOverride: {
         // Only widgets: the windows of the platform pass input on to them.
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
         if (FProgress && (widget == FProgress || FProgress->isAncestorOf(widget)))
             return false;
-        // Nothing may change the list or close the window while rows are still coming.
+        // Nothing may change the list while rows are still coming. A close is let through: the
+        // window stops the add as it closes, so that a logout or a signal is never held up.
         event->ignore();
         return true;
     }

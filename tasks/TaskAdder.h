@@ -21,7 +21,7 @@ class QWidget;
 // painted. Rows are appended in the order the files were given, each with its results, and
 // every row is in place when AddFiles returns. An add that lasts longer than half a second shows
 // a progress dialog whose Cancel stops adding further files and keeps the rows already added.
-// While an add runs, user input other than to that dialog is held back.
+// While an add runs, user input other than to that dialog is held back; closing a window is not.
 class TaskAdder : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,9 @@ public:
     int AddFiles(const QStringList &paths, const QString &outputExtension);
 
     bool IsAdding() const { return FLoop != nullptr; }
+    // Stops the add that runs, as the progress dialog's Cancel does: the probes still running are
+    // killed, the rows in place stay, and AddFiles returns. Nothing when no add runs.
+    void Cancel();
     // The progress dialog while one is shown, else nullptr.
     QProgressDialog *Progress() const { return FProgress; }
 
@@ -66,7 +69,6 @@ private:
     void AppendReadyRows();
     void ShowProgress();
     void UpdateProgress();
-    void Cancel();
     void FinishIfDone();
 
     QTreeWidget *FList;

@@ -3,11 +3,16 @@
 #include "platform/FileNames.h"
 #include "platform/TessivoError.h"
 
+#include <QCoreApplication>
 #include <QDir>
-
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QStringList SupportedInputExtensions()
 {
@@ -15,7 +20,10 @@ QStringList SupportedInputExtensions()
             QStringLiteral(".wmv"), QStringLiteral(".mov"), QStringLiteral(".vob"), QStringLiteral(".asf"),
             QStringLiteral(".mkv"), QStringLiteral(".webm"), QStringLiteral(".m4v"), QStringLiteral(".ts"),
             QStringLiteral(".mts"), QStringLiteral(".m2ts"), QStringLiteral(".flv"), QStringLiteral(".3gp"),
-            QStringLiteral(".ogv")};
+            QStringLiteral(".ogv"),
+            // Audio files, for the audio profiles (and a video profile converts their sound).
+            QStringLiteral(".flac"), QStringLiteral(".wav"), QStringLiteral(".m4a"), QStringLiteral(".ogg"),
+            QStringLiteral(".opus"), QStringLiteral(".aac"), QStringLiteral(".mp3"), QStringLiteral(".wma")};
 }
 
 QString FileMaskOf(const QStringList &extensions)
@@ -70,10 +78,47 @@ bool IsInputListFile(const QString &argument)
 
 QStringList ReadInputListFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting, and only a regular file is read: a pipe nobody writes to would hold
+    // the program for good, and a device such as /dev/zero never ends.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(path, qt_error_string(errno));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(path, QCoreApplication::translate("InputList", "It is not a regular file."));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EFOpenError(path, file.errorString());
-    QString text = QString::fromUtf8(file.readAll());
+    }
+    const auto tooLong = [&path] {
+        return TessivoError(QCoreApplication::translate("InputList",
+                                                        "The list file \"%1\" is too long: a list of inputs "
+                                                        "may hold at most %2 lines and %3 MB.")
+                                .arg(path)
+                                .arg(MaxInputListLines)
+                                .arg(MaxInputListBytes / (1024 * 1024)));
+    };
+    if (status.st_size > MaxInputListBytes)
+        throw tooLong();
+    // Read up to one byte more than allowed, which tells a file that grew meanwhile (or whose
+    // size the system does not report).
+    QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size) + 1);
+    while (bytes.size() <= MaxInputListBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, MaxInputListBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > MaxInputListBytes)
+        throw tooLong();
+    const qsizetype lineCount = bytes.count('\n') + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1);
+    if (lineCount > MaxInputListLines)
+        throw tooLong();
+    QString text = QString::fromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     // A final line break ends the last line; it does not start another one.

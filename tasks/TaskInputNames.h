@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The extensions of the input files the program takes (".avi", ".mp4", ...), lower case, in the
-// order the open dialog lists them.
+// The extensions of the input files the program takes (".avi", ".mp4", ..., then the audio
+// files' ".flac", ".mp3", ...), lower case, in the order the open dialog lists them.
 QStringList SupportedInputExtensions();
 
 // Each extension as "*" + extension + ";", joined in order.
@@ -27,7 +27,13 @@ QString ExtensionOfText(const QString &text);
 // Whether a command-line argument names a list file of inputs (extension ".tmp", any case).
 bool IsInputListFile(const QString &argument);
 
-// The lines of a list file of inputs, in order. Raises EFOpenError when it cannot be read.
+// The most a list file of inputs may hold; a longer one is refused as a whole.
+constexpr qint64 MaxInputListBytes = 64 * 1024 * 1024;
+constexpr qsizetype MaxInputListLines = 1000000;
+
+// The lines of a list file of inputs, in order. Only a regular file is read, and it is opened
+// without waiting. Raises EFOpenError when it cannot be read or is not a regular file (a pipe, a
+// device, a folder), and TessivoError, naming it, when it is longer than the bounds above.
 QStringList ReadInputListFile(const QString &path);
 
 // The entries that command-line arguments name: when the first is a list file, its lines (the

@@ -2,12 +2,15 @@
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
+#include "platform/TessivoError.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -72,6 +75,12 @@ private Q_SLOTS:
     void cancelKeepsRowsAdded();
     void probeIsBounded_data();
     void probeIsBounded();
+    void openDialogListsAudioAfterVideo();
+    void takesAudioFiles_data();
+    void takesAudioFiles();
+    void listFileMustBeARegularFileOfSaneSize_data();
+    void listFileMustBeARegularFileOfSaneSize();
+    void closeDuringAnAddStopsItAndCloses();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const ProgramFolder &folder, TestServices &ts, const QStringList &args = {})
@@ -109,7 +118,7 @@ private:
     }
 
     QTemporaryDir FClips;
-    QString FMp4, FWebm, FAvi, FAudio, FText;
+    QString FMp4, FWebm, FAvi, FAudio, FText, FFlac, FWav;
 };
 
 void TestAddInputs::initTestCase()
@@ -125,6 +134,10 @@ void TestAddInputs::initTestCase()
     QVERIFY(MakeClip(FWebm, 1, QStringLiteral("320x240"), {QStringLiteral("-deadline"), QStringLiteral("realtime")}));
     QVERIFY(MakeClip(FAvi, 2, QStringLiteral("320x240"), {QStringLiteral("-c:v"), QStringLiteral("mpeg4")}, false));
     QVERIFY(MakeClip(FAudio, 2, QStringLiteral("320x240"), {QStringLiteral("-vn")}));
+    FFlac = dir + QStringLiteral("tone.flac");
+    FWav = dir + QStringLiteral("tone.wav");
+    QVERIFY(MakeClip(FFlac, 2, QStringLiteral("320x240"), {QStringLiteral("-vn")}));
+    QVERIFY(MakeClip(FWav, 2, QStringLiteral("320x240"), {QStringLiteral("-vn")}));
     QFile text(FText);
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a video\n");
@@ -659,6 +672,189 @@ void TestAddInputs::probeIsBounded()
     const pid_t id = pid_t(pid.readAll().toInt());
     QVERIFY(id > 0);
     QVERIFY(::kill(id, 0) != 0);
+}
+
+void TestAddInputs::openDialogListsAudioAfterVideo()
+{
+    // The video extensions keep their places; the audio ones follow them, in the mask and as
+    // entries of their own before "All Files".
+    ProgramFolder folder;
+    TestServices ts;
+    auto form = MakeForm(folder, ts);
+    const QString audio = QStringLiteral("*.flac;*.wav;*.m4a;*.ogg;*.opus;*.aac;*.mp3;*.wma;");
+    QVERIFY2(form->FileMask.startsWith(QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;")),
+             qPrintable(form->FileMask));
+    QVERIFY2(form->FileMask.endsWith(QStringLiteral("*.ogv;") + audio), qPrintable(form->FileMask));
+    const QList<FileFilter> &filter = form->OpenDialogFilter;
+    QCOMPARE(filter.first().pattern, form->FileMask);
+    QStringList last;
+    for (qsizetype i = filter.size() - 10; i < filter.size(); ++i)
+        last << filter.at(i).description + QLatin1Char('|') + filter.at(i).pattern;
+    QCOMPARE(last, (QStringList{"OGV Files (*.ogv)|*.ogv", "FLAC Files (*.flac)|*.flac", "WAV Files (*.wav)|*.wav",
+                                "M4A Files (*.m4a)|*.m4a", "OGG Files (*.ogg)|*.ogg", "OPUS Files (*.opus)|*.opus",
+                                "AAC Files (*.aac)|*.aac", "MP3 Files (*.mp3)|*.mp3", "WMA Files (*.wma)|*.wma",
+                                "All Files (*.*)|*.*"}));
+}
+
+void TestAddInputs::takesAudioFiles_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("command line") << "command line" << "tone.flac";
+    QTest::newRow("list file") << "list file" << "tone.flac";
+    QTest::newRow("drop") << "drop" << "tone.wav";
+    QTest::newRow("folder") << "folder" << "tone.flac";
+    QTest::newRow("hand-over") << "hand-over" << "tone.wav";
+}
+
+void TestAddInputs::takesAudioFiles()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, file);
+    // An audio file, alone in its folder, next to a file that is still not taken.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    QVERIFY(QFile::copy(FClips.filePath(file), path));
+    WriteFile(dir.filePath(QStringLiteral("cover.txt")), "x");
+    ProgramFolder folder;
+    TestServices ts;
+    QStringList arguments;
+    if (way == QLatin1String("command line"))
+        arguments = {path};
+    else if (way == QLatin1String("list file"))
+        arguments = {folder.write(QStringLiteral("inputs.tmp"), path.toUtf8() + "\n")};
+    auto form = MakeForm(folder, ts, arguments);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (way == QLatin1String("drop")) {
+        Drop(*form, {path});
+    } else if (way == QLatin1String("folder")) {
+        ts.dialogs.folderToSelect = dir.path();
+        form->tbtnAddDirClick();
+    } else if (way == QLatin1String("hand-over")) {
+        form->OpenOfferedInputs(dir.path(), {file});
+    }
+    QTRY_COMPARE(Captions(*form), QStringList{path});
+    const ltvItemData r = Record(*form, 0);
+    QVERIFY2(qAbs(r.LengthSec - 2.0) < 0.1, qPrintable(r.LengthText));
+    QCOMPARE(r.FrameSize, QString());
+    QCOMPARE(r.Status, QStringLiteral("OK"));
+    QVERIFY(form->tbtnStart->isEnabled());
+    QVERIFY(ts.messages.boxes.isEmpty());
+}
+
+void TestAddInputs::listFileMustBeARegularFileOfSaneSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: the list is read
+    QTest::newRow("a named pipe") << "fifo" << "not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero" << "not a regular file";
+    QTest::newRow("a folder") << "folder" << "";
+    QTest::newRow("more than 1,000,000 lines") << "lines" << "too long";
+    QTest::newRow("more than 64 MB") << "bytes" << "too long";
+    QTest::newRow("1,000,000 lines, the last without a line break") << "most lines" << "";
+}
+
+void TestAddInputs::listFileMustBeARegularFileOfSaneSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("inputs.tmp"));
+    int lines = 0;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(list));
+    } else if (kind == QLatin1String("lines") || kind == QLatin1String("most lines")) {
+        lines = kind == QLatin1String("lines") ? 1000001 : 1000000;
+        QByteArray text = QByteArray("x\n").repeated(lines);
+        if (kind == QLatin1String("most lines"))
+            text.chop(1);
+        WriteFile(list, text);
+    } else {
+        QFile big(list);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(64 * 1024 * 1024 + 1));
+    }
+
+    // The rule itself, as the window's command line and the command-line tool use it.
+    QString message;
+    QStringList entries;
+    try {
+        entries = InputEntries({list});
+    } catch (const TessivoError &error) {
+        message = error.message();
+    }
+    if (kind == QLatin1String("most lines")) {
+        QCOMPARE(message, QString());
+        QCOMPARE(entries.size(), lines);
+        return;
+    }
+    QVERIFY2(message.contains(list), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+
+    // Handed over to a running window, which reports it and goes on.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    TestServices ts;
+    auto form = MakeForm(folder, ts);
+    form->OpenOfferedInputs(dir.path(), {QStringLiteral("inputs.tmp")});
+    QTRY_COMPARE(ts.messages.errors().size(), 1);
+    QVERIFY2(ts.messages.errors().first().contains(list), qPrintable(ts.messages.errors().first()));
+    QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
+}
+
+void TestAddInputs::closeDuringAnAddStopsItAndCloses()
+{
+    // The close box while rows are still coming: the add stops, the rows in place stay and are
+    // kept in the queue file, and the window closes at once.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    folder.write(QStringLiteral("Preferences.ini"), "[Main]\r\nKeep Task List=1\r\n");
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 400; ++i) {
+        files << dir.filePath(QStringLiteral("c%1.mp4").arg(i, 3, 10, QLatin1Char('0')));
+        WriteFile(files.last(), QByteArray());
+    }
+    TestServices ts;
+    auto form = MakeForm(folder, ts);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    int rowsAtClose = -1;
+    bool closeAccepted = false;
+    connect(form->ltvTask->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (rowsAtClose >= 0 || form->ltvTask->topLevelItemCount() < 5)
+            return;
+        rowsAtClose = form->ltvTask->topLevelItemCount();
+        QTimer::singleShot(0, this, [&] {
+            rowsAtClose = form->ltvTask->topLevelItemCount();
+            // As the platform delivers the close box.
+            QCloseEvent close;
+            QApplication::sendEvent(form->windowHandle(), &close);
+            closeAccepted = close.isAccepted();
+        });
+    });
+    form->AddTaskFiles(files);
+
+    QVERIFY(closeAccepted);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->TaskAdding->IsAdding());
+    const QStringList rows = Captions(*form);
+    QVERIFY2(rows.size() >= rowsAtClose && rows.size() < files.size(), qPrintable(QString::number(rows.size())));
+    QCOMPARE(rows, files.mid(0, rows.size()));
+    TaskQueueContent kept;
+    QString error;
+    QVERIFY2(TaskQueueFile::Read(folder.file(QStringLiteral("Queue.ini")), kept, error), qPrintable(error));
+    QVERIFY(!kept.Running);
+    QCOMPARE(kept.Tasks.size(), rows.size());
+    QCOMPARE(kept.Tasks.last().InputPath, rows.last());
+    // Nothing comes later, and nothing was asked or said.
+    QTest::qWait(200);
+    QCOMPARE(form->ltvTask->topLevelItemCount(), rows.size());
+    QVERIFY(ts.messages.boxes.isEmpty());
 }
 
 TESSIVO_TEST_MAIN(TestAddInputs)

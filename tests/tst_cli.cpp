@@ -16,7 +16,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,10 @@ private slots:
         QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), clip(QStringLiteral("folder/sub/three.mp4"))));
         QFile notes(clip(QStringLiteral("folder/notes.txt")));
         QVERIFY(notes.open(QIODevice::WriteOnly));
+        QVERIFY(MakeClip(clip(QStringLiteral("tone.flac")), 2, QStringLiteral("320x240"), {QStringLiteral("-vn")}));
+        // List files that are no lists: a pipe nobody writes to, and an endless device.
+        QCOMPARE(mkfifo(QFile::encodeName(clip(QStringLiteral("pipe.tmp"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), clip(QStringLiteral("zero.tmp"))));
         QFile list(clip(QStringLiteral("inputs.tmp")));
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write((clip(QStringLiteral("c.mov")) + QStringLiteral("\r\n") + clip(QStringLiteral("a.mp4")) + QStringLiteral("\r\n")).toUtf8());
@@ -247,10 +255,20 @@ private slots:
         QTest::newRow("unknown profile") << QStringList{"--profile", "MP4 H.264 + AAC", "--output", "OUT", "CLIPS/a.mp4"}
                                          << 2 << QStringList{} << QStringList{"a.mp4"} << ""
                                          << "unknown profile \"MP4 H.264 + AAC\"";
-        QTest::newRow("missing file") << profile + QStringList{"CLIPS/a.mp4", "CLIPS/gone.mp4"} << 2 << QStringList{}
-                                      << QStringList{"a.mp4"} << "" << "CLIPS/gone.mp4: no such file";
-        QTest::newRow("unsupported file") << profile + QStringList{"CLIPS/folder/notes.txt"} << 2 << QStringList{}
+        // An input that cannot be taken is said and passed over; the others convert, the end is 1.
+        QTest::newRow("missing file") << profile + QStringList{"CLIPS/gone.mp4", "CLIPS/a.mp4"} << 1
+                                      << QStringList{"a.mp4=3"} << QStringList{} << "\\[1/1\\] Complete"
+                                      << "CLIPS/gone.mp4: no such file";
+        QTest::newRow("unsupported file") << profile + QStringList{"CLIPS/folder/notes.txt"} << 1 << QStringList{}
                                           << QStringList{} << "" << "not a supported video file";
+        QTest::newRow("an audio file through an audio profile")
+            << QStringList{"--profile", "MP3 - Audio Only", "--output", "OUT", "CLIPS/tone.flac"} << 0
+            << QStringList{"tone.mp3=2"} << QStringList{} << "\\[1/1\\] Complete" << "";
+        QTest::newRow("a list file that is a pipe") << profile + QStringList{"CLIPS/pipe.tmp"} << 1 << QStringList{}
+                                                    << QStringList{} << "" << "CLIPS/pipe.tmp\". It is not a regular file";
+        QTest::newRow("a list file that is a link to /dev/zero")
+            << profile + QStringList{"CLIPS/zero.tmp"} << 1 << QStringList{} << QStringList{} << ""
+            << "CLIPS/zero.tmp\". It is not a regular file";
         QTest::newRow("output folder missing")
             << QStringList{"--profile", Mp4Profile, "--output", "OUT/nowhere", "CLIPS/a.mp4"} << 2 << QStringList{}
             << QStringList{} << "" << "OUT/nowhere\" does not exist";
@@ -387,6 +405,37 @@ private slots:
         const QString said = QString::fromUtf8(cli.process.readAllStandardOutput() + cli.process.readAllStandardError());
         QVERIFY2(cli.process.exitCode() == 130, qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("[1/3] Stop")), qPrintable(said));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(ProcessesNaming(out.path()), QList<qint64>());
+    }
+
+    // Piped into a reader that stops early (as "| head -n 1"): the closed output ends the run
+    // as a termination signal does, with nothing unfinished left behind.
+    void closedOutputStopsTheRun()
+    {
+        QTemporaryDir out;
+        int pipeEnds[2];
+        QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        const int writeEnd = pipeEnds[1];
+        CliProgram cli;
+        cli.process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        cli.start({"--profile", Mp4Profile, "--output", out.path(), clip(QStringLiteral("long.mp4")),
+                   clip(QStringLiteral("long2.mp4"))},
+                  m_clips.path());
+        ::close(writeEnd);
+        QByteArray firstLine;
+        char c = 0;
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        while (!firstLine.endsWith('\n') && ::poll(&readable, 1, 60000) == 1 && ::read(pipeEnds[0], &c, 1) == 1)
+            firstLine += c;
+        QVERIFY2(firstLine.startsWith("[1/2] Converting"), firstLine.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!TemporaryFilesIn(out.path()).isEmpty(), 60000);
+        ::close(pipeEnds[0]);
+
+        // Not killed by SIGPIPE (a crash exit's code is the signal's number).
+        QVERIFY2(cli.waitForEnd(), qPrintable(QStringLiteral("ended by signal %1").arg(cli.process.exitCode())));
+        const QString said = QString::fromUtf8(cli.process.readAllStandardError());
+        QVERIFY2(cli.process.exitCode() == 128 + SIGPIPE, qPrintable(said));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(ProcessesNaming(out.path()), QList<qint64>());
     }

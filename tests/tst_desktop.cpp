@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "preview/TPreviewPanel.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskQueueFile.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -26,6 +27,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -163,6 +166,8 @@ private slots:
     void enterAnswersAQuestionWithItsDefault();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void terminationSignalEndsALongAdd_data();
+    void terminationSignalEndsALongAdd();
 
 private:
     std::unique_ptr<PrivateBus> FSystemBus;
@@ -605,6 +610,71 @@ void DesktopTest::answersWithoutADisplay()
     }
     // Nothing was written beside the program.
     QCOMPARE(programFolder.entryList(QDir::AllEntries | QDir::Hidden, QDir::Name), before);
+}
+
+void DesktopTest::terminationSignalEndsALongAdd_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void DesktopTest::terminationSignalEndsALongAdd()
+{
+    QFETCH(int, signalNumber);
+    // The real program in a program folder of its own, adding a list of 50,000 files that its
+    // transcoder probes one by one; it keeps its task list.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    folder.write(QStringLiteral("Preferences.ini"), "[Main]\r\nKeep Task List=1\r\n");
+    const QString program = folder.file(QStringLiteral("tessivo"));
+    QVERIFY(QFile::copy(ProgramPath(), program));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    QTemporaryDir in;
+    QByteArray names;
+    QStringList files;
+    for (int i = 0; i < 50000; ++i) {
+        files << in.filePath(QStringLiteral("clip%1.mp4").arg(i, 5, 10, QLatin1Char('0')));
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        names += files.last().toUtf8() + '\n';
+    }
+    const QString list = in.filePath(QStringLiteral("inputs.tmp"));
+    QFile listFile(list);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write(names);
+    listFile.close();
+
+    QProcess tessivo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No session bus: it runs on its own and hands nothing over.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    tessivo.setProcessEnvironment(env);
+    tessivo.setProcessChannelMode(QProcess::ForwardedChannels);
+    tessivo.setStandardInputFile(QProcess::nullDevice());
+    tessivo.start(program, {list});
+    QVERIFY(tessivo.waitForStarted());
+    // Under way once the first rows are kept in its queue file.
+    const QString queue = folder.file(QStringLiteral("Queue.ini"));
+    TaskQueueContent kept;
+    QString error;
+    QVERIFY(QTest::qWaitFor([&] { return TaskQueueFile::Read(queue, kept, error) && kept.Tasks.size() >= 3; }, 60000));
+
+    ::kill(pid_t(tessivo.processId()), signalNumber);
+    const bool ended = tessivo.waitForFinished(10000);
+    if (!ended) {
+        tessivo.kill();
+        tessivo.waitForFinished();
+    }
+    QVERIFY2(ended, "still adding 10 s after the signal");
+    QCOMPARE(tessivo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tessivo.exitCode(), 0);
+    // Closed as the close box closes it: the rows it had are kept for the next start.
+    QVERIFY2(TaskQueueFile::Read(queue, kept, error), qPrintable(error));
+    QVERIFY(!kept.Running);
+    QVERIFY2(kept.Tasks.size() >= 3 && kept.Tasks.size() < files.size(), qPrintable(QString::number(kept.Tasks.size())));
+    for (qsizetype i = 0; i < kept.Tasks.size(); ++i)
+        QCOMPARE(kept.Tasks.at(i).InputPath, files.at(i));
 }
 
 TESSIVO_TEST_MAIN(DesktopTest)

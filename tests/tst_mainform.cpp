@@ -57,10 +57,11 @@ void TestMainForm::startsWithDefaults()
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessivo V2.5"));
     QVERIFY(QFile::exists(folder.file(QStringLiteral("Preferences.ini"))));
     QCOMPARE(form.TranscoderPath, folder.path() + QStringLiteral("wmaspi.dll"));
+    // The video files first, then the audio files.
     const QString mask = QStringLiteral("*.avi;*.mpg;*.mpeg;*.mp4;*.wmv;*.mov;*.vob;*.asf;*.mkv;*.webm;*.m4v;*.ts;*.mts;"
-                                        "*.m2ts;*.flv;*.3gp;*.ogv;");
+                                        "*.m2ts;*.flv;*.3gp;*.ogv;*.flac;*.wav;*.m4a;*.ogg;*.opus;*.aac;*.mp3;*.wma;");
     QCOMPARE(form.FileMask, mask);
-    QCOMPARE(form.OpenDialogFilter.size(), 19);
+    QCOMPARE(form.OpenDialogFilter.size(), 27);
     QCOMPARE(form.OpenDialogFilter.first().description, QStringLiteral("All Support Files(") + mask + QStringLiteral(")"));
     QCOMPARE(form.OpenDialogFilter.first().pattern, mask);
     QCOMPARE(form.OpenDialogFilter.at(3).description, QStringLiteral("MPEG Files (*.mpeg)"));
