@@ -9,12 +9,17 @@ QString TaskLog::Text() const
     QByteArray output = Output;
     output.replace("\r\n", "\n");
     output.replace('\r', '\n');
-    return CommandLine + QStringLiteral("\n\n") + QString::fromUtf8(output);
+    QString text = CommandLine + QStringLiteral("\n\n") + QString::fromUtf8(output);
+    if (Notes.isEmpty())
+        return text;
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text + QLatin1Char('\n') + Notes.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void SetTaskLog(QTreeWidgetItem *item, const QString &commandLine, const QByteArray &output)
+void SetTaskLog(QTreeWidgetItem *item, const QString &commandLine, const QByteArray &output, const QStringList &notes)
 {
-    TaskLog log{commandLine, output};
+    TaskLog log{commandLine, output, notes};
     if (log.Output.size() > TaskLog::OutputLimit) {
         qsizetype from = log.Output.size() - TaskLog::OutputLimit;
         // Not from the middle of a character.
