@@ -66,6 +66,10 @@ struct OptionsFixture
 
     void clickRow(int row) const
     {
+        // A click activates the window, as the adding's progress window may have taken that
+        // away; typing needs the keyboard focus, which an inactive window does not get.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTreeWidget *list = form->ltvTask;
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -268,8 +272,6 @@ void TestTaskOptions::startPastTheEndFailsThatTaskOnStart()
     f.form->edtOutputdir->setText(out.path());
     f.form->AddTaskFiles({QStringLiteral("/clips/first.avi"), QStringLiteral("/clips/clip.avi")});
     f.form->SetListCommandsEnabled(true); // as the Add Files button leaves it
-    f.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     f.clickRow(1);
     f.type(TaskOptionKeys::StartTime, QStringLiteral("00:01:30"));
     f.leaveGrid();
