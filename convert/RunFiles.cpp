@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -41,7 +40,8 @@ std::optional<RunFileUse> RunFiles::find(const QString &path) const
 
 QString RunFiles::key(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // A relative path is taken from the current folder, as the transcoder takes it.
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
 }
 
 std::optional<RunFiles::FileId> RunFiles::idOf(const QString &path)
