@@ -71,7 +71,8 @@ Q_SIGNALS:
     void jobStarted(int job);
     // For every piece from the third on (the first two are the banner and stream description).
     void jobProgress(int job, double seconds);
-    // reason: the transcoder's line that says why a job failed, naming the output file.
+    // reason: why a job failed: the transcoder's line, naming the output file, or the engine's
+    // own words (an input that ends early, a start past the input's end).
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
     // Something the engine has to say about a running job, kept in its log too (JobLog::notes).
     void jobNote(int job, const QString &note);
