@@ -179,6 +179,8 @@ void CliBatch::startConversion()
     connect(m_engine, &ConversionEngine::jobStarted, this, &CliBatch::jobStarted);
     connect(m_engine, &ConversionEngine::jobProgress, this, [this] { showProgress(false); });
     connect(m_engine, &ConversionEngine::jobFinished, this, &CliBatch::jobFinished);
+    connect(m_engine, &ConversionEngine::jobNote, this,
+            [this](int job, const QString &note) { printLine(m_out, taskLabel(job) + QLatin1Char(' ') + note); });
     connect(m_engine, &ConversionEngine::runFinished, this, &CliBatch::runFinished);
     m_elapsed = 0;
     m_remaining = 0;

@@ -7,12 +7,47 @@
 #include "convert/TranscoderProcess.h"
 #include "platform/FileNames.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/TimeText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// The start of a job's output that is kept to read what the transcoder says about the input.
+constexpr qsizetype HeadKeep = 64 * 1024;
+
+// The media seconds a job can give: its length, unless its input ends before that (an end time
+// beyond the input is allowed).
+double ExpectedSeconds(const ConversionJob &job)
+{
+    if (job.inputLength > 0)
+        return std::min(job.length, job.inputLength - job.startSeconds);
+    return job.length;
+}
+
+// A damaged input often just ends, and the transcoder calls that a success. A small shortfall is
+// a container's rounding or a stream that ends a little before the others.
+bool EndsEarly(double converted, double expected)
+{
+    const double missing = expected - converted;
+    return expected > 0 && missing > 0.05 * expected && missing > 2;
+}
+
+bool StartsPastTheEnd(const ConversionJob &job)
+{
+    return !job.start.isEmpty() && job.inputLength > 0 && job.startSeconds >= job.inputLength;
+}
+
+bool DropsThePicture(const QString &profileArguments)
+{
+    return profileArguments.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("-vn"));
+}
+
+} // namespace
 
 ConversionEngine::ConversionEngine(QObject *parent) : QObject(parent) {}
 
@@ -33,6 +68,10 @@ bool ConversionEngine::start(const QList<ConversionJob> &jobs, const ConversionO
         state.job = job;
         m_jobs << state;
     }
+    // What the run reads is known before anything is written; outputs join as their jobs start.
+    m_runFiles.clear();
+    for (int i = 0; i < m_jobs.size(); ++i)
+        m_runFiles.add(m_jobs[i].job.inputPath, {i, false});
     m_options = options;
     m_options.simultaneous = std::max(1, options.simultaneous);
     m_folder = WithTrailingBackslash(options.outputFolder);
@@ -94,7 +133,7 @@ QList<int> ConversionEngine::activeJobs() const
 JobLog ConversionEngine::log(int job) const
 {
     const JobState &state = m_jobs.at(job);
-    return {state.commandLine, state.output.right(LogKeep)};
+    return {state.commandLine, state.output.right(LogKeep), state.notes};
 }
 
 double ConversionEngine::doneSeconds() const
@@ -148,35 +187,42 @@ void ConversionEngine::fill()
         return;
     }
     while (m_running && !m_stopping && activeJobs().size() < m_options.simultaneous && m_next < m_jobs.size()) {
-        JobState &state = m_jobs[m_next];
-        QStringList planned;
-        for (int other : activeJobs())
-            planned << m_jobs[other].outputPath;
+        const int index = m_next++;
+        JobState &state = m_jobs[index];
+        if (StartsPastTheEnd(state.job)) {
+            failAtOnce(index, tr("The start %1 is past the end of the input (%2): nothing was converted.")
+                                  .arg(SecondsToTimeText(state.job.startSeconds), SecondsToTimeText(state.job.inputLength)));
+            continue;
+        }
         const OutputPlan plan = PlanOutputPath(m_folder, state.job.outputName, state.job.outputExtension,
-                                               state.job.inputPath, m_next, m_options.rename, planned);
-        // Overwriting chosen: a job that would write what another one writes or reads waits for it.
-        if (blocksOutput(plan.path))
-            return;
+                                               state.job.inputPath, index, m_options.rename, m_runFiles);
         state.outputPath = plan.path;
-        startJob(m_next++);
+        m_runFiles.add(plan.path, {index, true});
+        QString note;
+        if (plan.takenInRun) {
+            const QString wanted = QFileInfo(m_folder + state.job.outputName + state.job.outputExtension).fileName();
+            const QString given = QFileInfo(plan.path).fileName();
+            const int other = plan.takenInRun->task + 1;
+            note = plan.takenInRun->written
+                       ? tr("The output is named %1, as %2 is the output of task %3 of this run.").arg(given, wanted).arg(other)
+                       : tr("The output is named %1, as %2 is the input of task %3 of this run.").arg(given, wanted).arg(other);
+        }
+        startJob(index, note);
     }
     if (m_running && !m_stopping && activeJobs().isEmpty() && m_next >= m_jobs.size())
         finishRun(RunEnd::Finished);
 }
 
-bool ConversionEngine::blocksOutput(const QString &path) const
+void ConversionEngine::failAtOnce(int index, const QString &reason)
 {
-    for (int other : activeJobs()) {
-        const JobState &state = m_jobs[other];
-        for (const QString &used : {state.outputPath, state.job.inputPath}) {
-            if (used == path || SameFile(used, path))
-                return true;
-        }
-    }
-    return false;
+    // It ends as a job that ran, counted as done; no transcoder starts for it.
+    JobState &state = m_jobs[index];
+    state.phase = Phase::Converting;
+    state.startOrder = ++m_started;
+    endJob(index, JobOutcome::Failed, reason);
 }
 
-void ConversionEngine::startJob(int index)
+void ConversionEngine::startJob(int index, const QString &note)
 {
     JobState &state = m_jobs[index];
     state.phase = Phase::Converting;
@@ -185,6 +231,8 @@ void ConversionEngine::startJob(int index)
     state.position = 0;
     state.lastByte = 0;
     state.output.clear();
+    state.head.clear();
+    state.notes.clear();
     state.temporaryPath = TemporaryOutputPath(state.outputPath);
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
     state.commandLine =
@@ -192,6 +240,8 @@ void ConversionEngine::startJob(int index)
     const TranscoderCommand command =
         ConversionCommand(state.job.inputPath, state.job.profileArguments, options, state.temporaryPath);
     Q_EMIT jobStarted(index);
+    if (!note.isEmpty() && m_running && !m_stopping && state.phase == Phase::Converting)
+        addNote(index, note);
     if (!m_running || m_stopping || state.phase != Phase::Converting)
         return; // a slot of jobStarted stopped the run
 
@@ -224,6 +274,8 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
 {
     JobState &state = m_jobs[index];
     state.output += chunk;
+    if (state.head.size() < HeadKeep)
+        state.head += chunk.left(HeadKeep - state.head.size());
     if (state.output.size() > LogKeep + LogKeep / 4)
         state.output.remove(0, state.output.size() - LogKeep);
     // The byte before the chunk tells whether a "time=" at its very start begins a field.
@@ -322,10 +374,35 @@ void ConversionEngine::checkDone(int index, const QString &report)
         return;
     }
     state.temporaryPath.clear();
+    noteMissingPicture(index);
+    // What was converted, by the transcoder's word and by the file's; the output stays either way.
+    const double converted = std::max(state.position, TimeToSeconds(duration));
+    const double expected = ExpectedSeconds(state.job);
+    if (EndsEarly(converted, expected)) {
+        endJob(index, JobOutcome::Failed,
+               tr("The input ends early: %1 of %2 converted").arg(SecondsToTimeText(converted), SecondsToTimeText(expected)));
+        return;
+    }
     // A finished job is whole even when its last progress line fell short of its length.
     if (state.job.length > 0)
         state.position = std::max(state.position, state.job.length);
     endJob(index, JobOutcome::Complete, QString());
+}
+
+void ConversionEngine::addNote(int index, const QString &note)
+{
+    m_jobs[index].notes << note;
+    Q_EMIT jobNote(index, note);
+}
+
+void ConversionEngine::noteMissingPicture(int index)
+{
+    const JobState &state = m_jobs[index];
+    if (DropsThePicture(state.job.profileArguments))
+        return;
+    const InputStreamKinds input = InputStreamKindsOf(QString::fromUtf8(state.head), state.job.inputPath);
+    if (input.audio && !input.video)
+        addNote(index, tr("The input has no picture: only its sound was converted."));
 }
 
 void ConversionEngine::endJob(int index, JobOutcome outcome, const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/ConversionJob.h"
+#include "convert/RunFiles.h"
 #include "convert/TranscoderProcess.h"
 
 #include <QList>
@@ -11,8 +12,12 @@
 // Converts a list of jobs with the outside transcoder, up to a given number at once, taken in
 // list order. Each transcoder writes into a hidden temporary file beside its output; the file
 // replaces the output only when the transcoder exited with 0, printed no write error and the file
-// reads back as a media file with a duration. Everything is driven by the event loop of the
-// engine's thread, which it never blocks; it needs Qt Core only.
+// reads back as a media file with a duration. No job's output replaces a file that another job of
+// the run reads or writes: such a job gets the renamed output. A job whose start lies past its
+// input's end fails without a transcoder; one whose output falls short of its length (more than 5 %
+// and more than 2 s) fails too, its output kept, since it may be all there is of the input.
+// Everything is driven by the event loop of the engine's thread, which it never blocks; it needs
+// Qt Core only.
 class ConversionEngine : public QObject
 {
     Q_OBJECT
@@ -66,8 +71,11 @@ Q_SIGNALS:
     void jobStarted(int job);
     // For every piece from the third on (the first two are the banner and stream description).
     void jobProgress(int job, double seconds);
-    // reason: the transcoder's line that says why a job failed, naming the output file.
+    // reason: why a job failed: the transcoder's line, naming the output file, or the engine's
+    // own words (an input that ends early, a start past the input's end).
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
+    // Something the engine has to say about a running job, kept in its log too (JobLog::notes).
+    void jobNote(int job, const QString &note);
     void runFinished(RunEnd end);
 
 private:
@@ -91,14 +99,18 @@ private:
         double position = 0;
         char lastByte = 0;
         QByteArray output;
+        QByteArray head; // the start of the output, where the transcoder describes the input
+        QStringList notes;
         QPointer<TranscoderProcess> process;
         QPointer<TranscoderProbe> probe;
     };
 
     void scheduleFill();
     void fill();
-    bool blocksOutput(const QString &path) const;
-    void startJob(int index);
+    void failAtOnce(int index, const QString &reason);
+    void startJob(int index, const QString &note);
+    void addNote(int index, const QString &note);
+    void noteMissingPicture(int index);
     void chunkRead(int index, const QByteArray &chunk);
     void transcoderEnded(int index, int exitCode, bool crashed, const QString &lastErrorLine);
     void checkDone(int index, const QString &report);
@@ -108,6 +120,7 @@ private:
     QString named(const JobState &state, const QString &text) const;
 
     QList<JobState> m_jobs;
+    RunFiles m_runFiles;
     ConversionOptions m_options;
     QString m_folder;
     int m_next = 0;

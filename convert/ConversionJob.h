@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // One file to convert, as the batch engine takes it.
 struct ConversionJob
@@ -13,6 +14,8 @@ struct ConversionJob
     qint64 lengthLimit = -1; // whole seconds for " -t "; negative: to the end
     double length = 0;       // media seconds the job converts, for progress; -1 when unknown
     QString profileArguments; // " switch value ..." or empty
+    double inputLength = -1; // the input's probed seconds; -1 when unknown
+    double startSeconds = 0; // where the conversion starts in the input (the seconds of start)
 };
 
 // How a run goes.
@@ -40,9 +43,11 @@ enum class RunEnd
 };
 
 // What one job left to read after it ended: its command line (naming the output the user asked
-// for) and the last part of the transcoder's output.
+// for), the last part of the transcoder's output, and what the engine itself has to say about the
+// job (a name it had to change, an input without a picture).
 struct JobLog
 {
     QString commandLine;
     QByteArray output;
+    QStringList notes;
 };

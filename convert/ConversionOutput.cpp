@@ -36,29 +36,23 @@ bool SameFile(const QString &a, const QString &b)
 }
 
 OutputPlan PlanOutputPath(const QString &outputFolder, const QString &outName, const QString &outputExtension,
-                          const QString &inputPath, int row, bool renameChosen, const QStringList &planned)
+                          const QString &inputPath, int row, bool renameChosen, const RunFiles &runFiles)
 {
-    const auto taken = [&planned](const QString &path) {
-        if (Exists(path))
-            return true;
-        for (const QString &other : planned) {
-            if (other == path || SameFile(other, path))
-                return true;
-        }
-        return false;
+    const auto isInput = [&inputPath](const QString &path) { return path == inputPath || SameFile(path, inputPath); };
+    const auto otherTask = [&runFiles, row](const QString &path) -> std::optional<RunFileUse> {
+        const std::optional<RunFileUse> use = runFiles.find(path);
+        return use && use->task != row ? use : std::nullopt;
     };
     OutputPlan plan;
     plan.path = outputFolder + outName + outputExtension;
-    const bool isInput = SameFile(plan.path, inputPath) || plan.path == inputPath;
-    if (!isInput && !(renameChosen && taken(plan.path)))
+    plan.takenInRun = otherTask(plan.path);
+    if (!isInput(plan.path) && !plan.takenInRun && !(renameChosen && Exists(plan.path)))
         return plan;
 
     plan.renamed = true;
     for (long long index = row + 1;; ++index) {
         plan.path = outputFolder + outName + QLatin1Char('_') + QString::number(index) + outputExtension;
-        if (SameFile(plan.path, inputPath) || plan.path == inputPath)
-            continue;
-        if (renameChosen && taken(plan.path))
+        if (isInput(plan.path) || otherTask(plan.path) || (renameChosen && Exists(plan.path)))
             continue;
         return plan;
     }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "convert/RunFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // True when both paths name one existing file (same device and inode: links, "..", letter
 // case on case-insensitive file systems all count).
@@ -13,17 +17,19 @@ struct OutputPlan
 {
     QString path;         // the final output path
     bool renamed = false; // the task's index was appended to the name
+    // Set when the plain name is a file another task of the same run reads or writes.
+    std::optional<RunFileUse> takenInRun;
 };
 
 // outputFolder ends with the separator; outputExtension is "." + the profile's type (may be empty).
 // The output is outputFolder + outName + outputExtension. When that file exists and renaming is
-// chosen, or when it is the input file itself, the name gets "_" + the task's 1-based position;
-// with renaming chosen a formed name that exists is skipped for the next free index, and a formed
-// name is never the input. The renamed path keeps outputExtension.
-// planned: outputs of other tasks that are being written now; with renaming chosen they count as
-// existing files.
+// chosen, when it is the input file itself, or when another task of the run (row is the task's
+// index in runFiles) reads or writes it, the name gets "_" + the task's 1-based position; a formed
+// name that is the input or another task's file is skipped for the next free index, and so, with
+// renaming chosen, is one that exists. Overwriting replaces files that were there before the run,
+// never what the run's own tasks read or write. The renamed path keeps outputExtension.
 OutputPlan PlanOutputPath(const QString &outputFolder, const QString &outName, const QString &outputExtension,
-                          const QString &inputPath, int row, bool renameChosen, const QStringList &planned = {});
+                          const QString &inputPath, int row, bool renameChosen, const RunFiles &runFiles = RunFiles());
 
 // A path in the output's folder, with the output's extension, that names no file yet: the
 // transcoder writes there and the file is moved onto the output only when it succeeded.

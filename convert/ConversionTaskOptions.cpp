@@ -2,6 +2,8 @@
 
 #include "tasks/TimeText.h"
 
+#include <algorithm>
+
 QString ConversionTaskOptions(const ltvItemData &record)
 {
     return TranscoderTaskOptions(TaskStartOption(record), TaskLengthOption(record));
@@ -41,5 +43,7 @@ ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtensi
     job.lengthLimit = TaskLengthOption(record);
     job.length = record.ClipLengthSec;
     job.profileArguments = profileArguments;
+    job.inputLength = record.LengthSec;
+    job.startSeconds = job.start.isEmpty() ? 0 : std::max(0.0, record.StartSec);
     return job;
 }

@@ -18,5 +18,6 @@ qint64 TaskLengthOption(const ltvItemData &record);
 // " -ss " + start when start is not empty, then " -t " + lengthLimit when it is not negative.
 QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);
 
-// The engine's job for a task: its input, output name, range and the run's profile switches.
+// The engine's job for a task: its input, output name, range, the input's probed length and the
+// run's profile switches.
 ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments);

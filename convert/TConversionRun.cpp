@@ -177,9 +177,13 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
 {
     const JobLog log = m_engine->log(row);
     CommandLine = log.commandLine;
-    // The row keeps what the transcoder said, for its log window.
+    // The row keeps what the transcoder and the run said, for its log window; a failure's reason
+    // last, as some are the run's own words (an input that ends early).
+    QStringList notes = log.notes;
+    if (outcome == JobOutcome::Failed && !reason.isEmpty())
+        notes << reason;
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
-        SetTaskLog(item, TranscoderPath, log.commandLine, log.output);
+        SetTaskLog(item, TranscoderPath, log.commandLine, log.output, notes);
     if (outcome == JobOutcome::Stopped) {
         SetStatus(row, QStringLiteral("Stop"));
         emit taskFinished(row, QStringLiteral("Stop"));

@@ -1,7 +1,8 @@
 // The probe report parser and the time texts it feeds. Input: the probed path on the first
 // line, the transcoder's report after it (as the seeds, real ffmpeg output, are laid out).
 // Properties: nothing crashes; a duration found is a time text within range or not a time at
-// all; the frame size is empty or " WxH"; time texts written read back.
+// all; the frame size is empty or " WxH"; time texts written read back; the input's stream kinds
+// (also read from the start of a conversion's report) agree with the frame size found.
 
 #include "fuzz/FuzzSupport.h"
 #include "tasks/ProbeReport.h"
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QRegularExpression frame(QStringLiteral("^ [0-9]+x[0-9]+$"));
     FUZZ_CHECK(result.frameSize.isEmpty() || frame.match(result.frameSize).hasMatch());
     FrameSizeOfVideoStream(report);
+    // A report without an output part: the stream that gave a frame size is a video stream.
+    const InputStreamKinds kinds = InputStreamKindsOf(report, path);
+    if (!report.contains(QLatin1String("Output #")) && !report.contains(QLatin1String("Stream mapping:")))
+        FUZZ_CHECK(result.frameSize.isEmpty() || kinds.video);
 
     const ltvItemData record = NewTaskRecord(path, result, QStringLiteral(".mp4"));
     FUZZ_CHECK(record.LengthText == result.duration);

@@ -100,3 +100,22 @@ ltvItemData NewTaskRecord(const QString &inputPath, const ProbeResult &probe, co
     record.EndTime = probe.endText;
     return record;
 }
+
+InputStreamKinds InputStreamKindsOf(const QString &report, const QString &inputPath)
+{
+    InputStreamKinds kinds;
+    const qsizetype at = inputPath.isEmpty() ? -1 : report.indexOf(inputPath);
+    const QString section = at < 0 ? report : report.mid(at + inputPath.size());
+    const QStringList lines = section.split(QRegularExpression(QStringLiteral("[\r\n]")));
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        // The output's streams follow; they say nothing about the input.
+        if (trimmed.startsWith(QLatin1String("Stream mapping:")) || trimmed.startsWith(QLatin1String("Output #")))
+            break;
+        if (!trimmed.startsWith(QLatin1String("Stream #")))
+            continue;
+        kinds.video = kinds.video || trimmed.contains(QLatin1String(": Video:"));
+        kinds.audio = kinds.audio || trimmed.contains(QLatin1String(": Audio:"));
+    }
+    return kinds;
+}

@@ -25,3 +25,12 @@ struct ltvItemData;
 // The record of a task just added: the probe's texts, status "OK", the output named after the
 // input file with the given output extension.
 ltvItemData NewTaskRecord(const QString &inputPath, const ProbeResult &probe, const QString &outputExtension);
+
+// The kinds of streams a transcoder's report lists for its input: the report of a probe, or the
+// start of a conversion's report, read up to the part about the conversion's output.
+struct InputStreamKinds
+{
+    bool video = false;
+    bool audio = false;
+};
+InputStreamKinds InputStreamKindsOf(const QString &report, const QString &inputPath);

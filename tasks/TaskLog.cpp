@@ -17,12 +17,18 @@ QString TaskLog::Text() const
             ++blanks;
         command = QLatin1Char('"') + Program + QStringLiteral("\" ") + command.mid(blanks);
     }
-    return command + QStringLiteral("\n\n") + QString::fromUtf8(output);
+    QString text = command + QStringLiteral("\n\n") + QString::fromUtf8(output);
+    if (Notes.isEmpty())
+        return text;
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text + QLatin1Char('\n') + Notes.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &commandLine, const QByteArray &output)
+void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &commandLine, const QByteArray &output,
+                const QStringList &notes)
 {
-    TaskLog log{program, commandLine, output};
+    TaskLog log{program, commandLine, output, notes};
     if (log.Output.size() > TaskLog::OutputLimit) {
         qsizetype from = log.Output.size() - TaskLog::OutputLimit;
         // Not from the middle of a character.

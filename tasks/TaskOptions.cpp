@@ -4,6 +4,8 @@
 #include "tasks/TimeText.h"
 #include "tasks/ltvItemData.h"
 
+#include <algorithm>
+
 TaskOptionTexts ShownTaskOptions(const ltvItemData &record, const QString &outputExtension)
 {
     return {record.OutName + outputExtension, record.StartTime, record.EndTime};
@@ -20,7 +22,10 @@ void StoreTaskOptions(ltvItemData &record, const TaskOptionTexts &shown)
         s = record.StartSec;
     if (e == -1)
         e = record.EndSec;
-    if (s < 0 || s >= e || s >= record.RangeEndSec)
+    // A real time past the input's end is kept, so that the run says the task has nothing to
+    // convert rather than converting the whole file; its clip is empty.
+    const bool pastTheEnd = s >= 0 && record.RangeEndSec > 0 && s >= record.RangeEndSec;
+    if (!pastTheEnd && (s < 0 || s >= e || s >= record.RangeEndSec))
         s = record.StartSec;
     if (e <= 0 || e <= s || e <= record.RangeStartSec)
         e = record.EndSec;
@@ -31,6 +36,6 @@ void StoreTaskOptions(ltvItemData &record, const TaskOptionTexts &shown)
         record.StartTime = SecondsToTimeText(s);
     if (e >= 0)
         record.EndTime = SecondsToTimeText(e);
-    if (s >= 0 && e >= 0 && e - s >= 0)
-        record.ClipLength = SecondsToTimeText(e - s);
+    if (s >= 0 && e >= 0 && (e - s >= 0 || pastTheEnd))
+        record.ClipLength = SecondsToTimeText(std::max(0.0, e - s));
 }

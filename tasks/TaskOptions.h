@@ -24,6 +24,7 @@ TaskOptionTexts ShownTaskOptions(const ltvItemData &record, const QString &outpu
 
 // Stores the shown options into the record (read with all fields): OutName and OutExt from the
 // name; StartTime, EndTime and ClipLength from the times. A time that does not parse, or that
-// breaks start < end, start < the input's end, end > the input's start, end > 0, keeps the
-// task's stored time. An end beyond the input's duration is accepted.
+// breaks start < end, end > the input's start, end > 0, keeps the task's stored time. An end
+// beyond the input's duration is accepted; so is a start at or past the input's known end, which
+// leaves an empty clip that the run fails with its reason.
 void StoreTaskOptions(ltvItemData &record, const TaskOptionTexts &shown);

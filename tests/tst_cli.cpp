@@ -39,6 +39,17 @@ QList<qint64> ProcessesNaming(const QString &text)
     return found;
 }
 
+// The kinds of the file's streams, as ffprobe names them, joined by blanks.
+QString StreamKinds(const QString &path)
+{
+    QProcess probe;
+    probe.start(FfprobePath(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
 // The built tool, copied into a program folder of its own with the real ffmpeg and the shipped
 // profiles; it runs with no display and no Qt platform set.
 class CliProgram
@@ -77,6 +88,7 @@ class CliTest : public QObject
 
 private:
     QTemporaryDir m_clips;
+    QTemporaryDir m_ownClips; // made by the first test that needs them
     QString clip(const QString &name) const { return m_clips.filePath(name); }
 
 private slots:
@@ -246,9 +258,10 @@ private slots:
         QTest::newRow("start and end for every input")
             << profile + QStringList{"--start", "00:00:01", "--end", "00:00:02.4", "CLIPS/a.mp4", "CLIPS/c.mov"} << 0
             << QStringList{"a.mp4=1", "c.mp4=1"} << QStringList{} << "" << "";
-        QTest::newRow("a start beyond one input is not applied to it")
-            << profile + QStringList{"--start", "00:00:02.2", "CLIPS/a.mp4", "CLIPS/b.avi"} << 0
-            << QStringList{"a.mp4=0.8", "b.mp4=2"} << QStringList{} << "" << "";
+        QTest::newRow("a start beyond one input fails that input, converting nothing")
+            << profile + QStringList{"--start", "00:00:02.2", "CLIPS/a.mp4", "CLIPS/b.avi"} << 1
+            << QStringList{"a.mp4=0.8"} << QStringList{"b.mp4"}
+            << "\\[2/2\\] Failed CLIPS/b.avi: The start 00:00:02.2 is past the end of the input \\(00:00:02" << "";
         QTest::newRow("a time that is no time falls back")
             << profile + QStringList{"--start", "abc", "CLIPS/b.avi"} << 0 << QStringList{"b.mp4=2"} << QStringList{}
             << "" << "--start \"abc\" is not a time";
@@ -313,6 +326,96 @@ private slots:
             QVERIFY2(!QFileInfo::exists(out.filePath(name)), qPrintable(name));
         // Nothing but the outputs is left behind.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), outputs.size());
+    }
+
+    // Outputs that used to be lost or reported as converted when they were not. "CLIPS/" is a
+    // folder of clips of this test's own: film.avi (2 s) and film.mp4 (3 s), one base name;
+    // cut.mkv, 10 s cut to its first 20 %; song.mp4, 3 s of sound and no picture.
+    void outcomes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QStringList>("outputs"); // name=seconds (approximately); "+sound only": no picture
+        QTest::addColumn<QString>("stdoutHas");   // a pattern
+        QTest::addColumn<QString>("stdoutLacks"); // a pattern; empty: none
+
+        const QStringList profile{"--profile", Mp4Profile, "--output", "OUT"};
+        const QString renamed = "\\[2/2\\] The output is named film_2\\.mp4, as film\\.mp4 is the output of task 1 of this run\\.";
+        QTest::newRow("one base name, one at a time")
+            << profile + QStringList{"CLIPS/film.avi", "CLIPS/film.mp4"} << 0 << QStringList{"film.mp4=2", "film_2.mp4=3"}
+            << "\\[2/2\\] Converting CLIPS/film.mp4 -> OUT/film_2.mp4\n" + renamed << "";
+        QTest::newRow("one base name, two at once")
+            << profile + QStringList{"--jobs", "2", "CLIPS/film.avi", "CLIPS/film.mp4"} << 0
+            << QStringList{"film.mp4=2", "film_2.mp4=3"} << renamed << "";
+        QTest::newRow("a file cut short fails, what there is of it kept")
+            << profile + QStringList{"CLIPS/cut.mkv", "CLIPS/film.avi"} << 1 << QStringList{"cut.mp4=1.5", "film.mp4=2"}
+            << "\\[1/2\\] Failed CLIPS/cut.mkv: The input ends early: 00:00:0[0-9.]+ of 00:00:10[0-9.]* converted\n"
+               ".*1 of 2 files converted"
+            << "\\[1/2\\] Complete";
+        QTest::newRow("a start past the end converts nothing")
+            << profile + QStringList{"--start", "00:00:05", "CLIPS/film.mp4"} << 1 << QStringList{}
+            << "\\[1/1\\] Failed CLIPS/film.mp4: The start 00:00:05 is past the end of the input \\(00:00:03[0-9.]*\\): "
+               "nothing was converted\\."
+            << "Converting";
+        QTest::newRow("sound only through a video profile")
+            << profile + QStringList{"CLIPS/song.mp4"} << 0 << QStringList{"song.mp4=3+sound only"}
+            << "\\[1/1\\] The input has no picture: only its sound was converted\\.\n\\[1/1\\] Complete" << "";
+    }
+
+    void outcomes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitStatus);
+        QFETCH(QStringList, outputs);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stdoutLacks);
+        if (!QFileInfo::exists(m_ownClips.filePath(QStringLiteral("song.mp4")))) {
+            QVERIFY(MakeClip(m_ownClips.filePath(QStringLiteral("film.avi")), 2, QStringLiteral("320x240"),
+                             {QStringLiteral("-c:v"), QStringLiteral("mpeg4")}));
+            QVERIFY(MakeClip(m_ownClips.filePath(QStringLiteral("film.mp4")), 3));
+            const QString cut = m_ownClips.filePath(QStringLiteral("cut.mkv"));
+            QVERIFY(MakeClip(cut, 10));
+            QFile file(cut);
+            QVERIFY(file.resize(file.size() / 5));
+            QProcess sound;
+            sound.start(FfmpegPath(), {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac",
+                                       m_ownClips.filePath(QStringLiteral("song.mp4"))});
+            QVERIFY(sound.waitForFinished(60000) && sound.exitCode() == 0);
+        }
+        QTemporaryDir out;
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("OUT"), out.path())
+                .replace(QStringLiteral("CLIPS/"), m_ownClips.path() + QStringLiteral("/"));
+        };
+        for (QString &argument : arguments)
+            argument = place(argument);
+        CliProgram cli;
+        cli.start(arguments, m_ownClips.path());
+        QVERIFY(cli.waitForEnd());
+        const QString stdOut = QString::fromUtf8(cli.process.readAllStandardOutput());
+        const QByteArray said = ("stdout:\n" + stdOut + "\nstderr:\n" + cli.process.readAllStandardError()).toUtf8();
+        QVERIFY2(cli.process.exitCode() == exitStatus, said.constData());
+        const auto matches = [&](const QString &pattern) {
+            return QRegularExpression(place(pattern), QRegularExpression::DotMatchesEverythingOption).match(stdOut).hasMatch();
+        };
+        QVERIFY2(matches(stdoutHas), said.constData());
+        QVERIFY2(stdoutLacks.isEmpty() || !matches(stdoutLacks), said.constData());
+        QStringList names;
+        for (const QString &output : outputs) {
+            const QString name = output.section(QLatin1Char('='), 0, 0);
+            const QString path = out.filePath(name);
+            const double seconds = MediaSeconds(path);
+            // The length of a cut file depends on where its last whole frame lies.
+            const double tolerance = name == QLatin1String("cut.mp4") ? 1.0 : 0.3;
+            QVERIFY2(qAbs(seconds - output.section(QLatin1Char('='), 1).section(QLatin1Char('+'), 0, 0).toDouble()) < tolerance,
+                     qPrintable(QStringLiteral("%1 lasts %2 s\n").arg(path).arg(seconds) + QString::fromUtf8(said)));
+            if (output.endsWith(QLatin1String("+sound only")))
+                QCOMPARE(StreamKinds(path), QStringLiteral("audio"));
+            names << name;
+        }
+        // Nothing but the outputs is left behind.
+        names.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
     }
 
     // An existing output is kept with --rename (the new one gets its position), replaced otherwise.

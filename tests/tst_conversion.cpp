@@ -8,6 +8,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 #include "tests/support/ProgramFolder.h"
@@ -198,6 +199,8 @@ private slots:
     void unreadableLengthCountsMinusOne();
     void renameTakesNextFreeIndexAndOutputExtension();
     void inputIsNeverItsOwnOutput();
+    void inputsOfOneNameGiveTwoOutputs_data();
+    void inputsOfOneNameGiveTwoOutputs();
     void endOfRunActions_data();
     void endOfRunActions();
     void timerShowsElapsedAndRemaining();
@@ -513,6 +516,10 @@ void ConversionTest::failureMarksTaskAndGoesOn()
     QCOMPARE(f.status(2), QStringLiteral("Complete"));
     QCOMPARE(f.form->ltvTask->topLevelItem(1)->toolTip(0), QStringLiteral("bad: Invalid data found when processing input"));
     QCOMPARE(f.form->ltvTask->topLevelItem(0)->toolTip(0), QString());
+    // Its log ends with the reason.
+    TaskLog log;
+    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(1), log));
+    QCOMPARE(log.Notes, QStringList{QStringLiteral("bad: Invalid data found when processing input")});
     QCOMPARE(ReadAll(f.output(QStringLiteral("bad.mp4"))), QByteArray("an older output"));
     QVERIFY(QFileInfo::exists(f.output(QStringLiteral("three.mp4"))));
     QVERIFY(TemporaryFilesIn(f.outputFolder()).isEmpty());
@@ -587,6 +594,41 @@ void ConversionTest::inputIsNeverItsOwnOutput()
     QVERIFY(QFileInfo::exists(f.output(QStringLiteral("clip_1.mp4"))));
     QCOMPARE(f.starts().size(), 1);
     QVERIFY(!SameFile(f.starts()[0].last(), input));
+}
+
+void ConversionTest::inputsOfOneNameGiveTwoOutputs_data()
+{
+    QTest::addColumn<int>("simultaneous");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+}
+
+// film.avi and film.mp4 with overwriting chosen (the default): the second output used to replace
+// the first, and both rows said "Complete".
+void ConversionTest::inputsOfOneNameGiveTwoOutputs()
+{
+    QFETCH(int, simultaneous);
+    RunFixture f;
+    f.script("delay_ms=60\nchunks=2");
+    QVERIFY(f.form->SettingForm->rdbOverWrite->isChecked());
+    f.form->SettingForm->speSimultaneous->setValue(simultaneous);
+    f.addRow(f.input(QStringLiteral("film.avi")), QStringLiteral("00:00:05.0"));
+    f.addRow(f.input(QStringLiteral("film.mp4")), QStringLiteral("00:00:05.0"));
+    QVERIFY(f.startAndWait());
+    QCOMPARE(f.status(0), QStringLiteral("Complete"));
+    QCOMPARE(f.status(1), QStringLiteral("Complete"));
+    QVERIFY(ReadAll(f.output(QStringLiteral("film.mp4"))).contains("film.avi"));
+    QVERIFY(ReadAll(f.output(QStringLiteral("film_2.mp4"))).contains("film.mp4"));
+    QCOMPARE(QDir(f.outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"film.mp4", "film_2.mp4"}));
+    TaskLog log;
+    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(1), log));
+    const QString note = QStringLiteral("The output is named film_2.mp4, as film.mp4 is the output of task 1 of this run.");
+    QCOMPARE(log.Notes, QStringList{note});
+    QVERIFY(log.CommandLine.endsWith(QStringLiteral("film_2.mp4\"")));
+    QVERIFY(log.Text().endsWith(QStringLiteral("\n\n") + note + QLatin1Char('\n')));
+    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(0), log));
+    QCOMPARE(log.Notes, QStringList());
+    QCOMPARE(f.ts.messages.boxes.value(0).text, QStringLiteral("The coversion is completed successfully."));
 }
 
 void ConversionTest::endOfRunActions_data()

@@ -5,6 +5,7 @@
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
+#include "tasks/TimeText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,8 @@ struct RunLog
                              reasons[job] = reason;
                          });
         QObject::connect(&engine, &ConversionEngine::runFinished, &engine, [this](RunEnd end) { ends << end; });
+        QObject::connect(&engine, &ConversionEngine::jobNote, &engine,
+                         [this](int job, const QString &note) { notes[job] << note; });
     }
     bool waitForEnd(int timeoutMs = 30000)
     {
@@ -63,6 +66,7 @@ struct RunLog
     QList<int> started;
     QMap<int, JobOutcome> outcomes;
     QMap<int, QString> reasons;
+    QMap<int, QStringList> notes;
     QList<RunEnd> ends;
     int maxActive = 0;
 };
@@ -138,8 +142,15 @@ class EngineTest : public QObject
 private slots:
     void jobsRunUpToTheChosenNumberInListOrder_data();
     void jobsRunUpToTheChosenNumberInListOrder();
-    void sameOutputNeverWrittenTwiceAtOnce_data();
-    void sameOutputNeverWrittenTwiceAtOnce();
+    void aRunNeverReplacesItsOwnOutputs_data();
+    void aRunNeverReplacesItsOwnOutputs();
+    void anOutputNeverReplacesAnotherTasksInput();
+    void outputShortOfItsLengthFailsAndIsKept_data();
+    void outputShortOfItsLengthFailsAndIsKept();
+    void startPastTheInputsEndFailsAtOnce_data();
+    void startPastTheInputsEndFailsAtOnce();
+    void inputWithoutPictureIsSaidInTheLog_data();
+    void inputWithoutPictureIsSaidInTheLog();
     void stopKillsEveryTranscoderAndLeavesNoTemporaryFile();
     void timeCutAtAChunkBoundary_data();
     void timeCutAtAChunkBoundary();
@@ -196,31 +207,175 @@ void EngineTest::jobsRunUpToTheChosenNumberInListOrder()
     QVERIFY(jobLog.output.contains("time=00:00:05.00"));
 }
 
-void EngineTest::sameOutputNeverWrittenTwiceAtOnce_data()
+void EngineTest::aRunNeverReplacesItsOwnOutputs_data()
 {
     QTest::addColumn<bool>("rename");
-    QTest::addColumn<int>("maxActive");
-    QTest::addColumn<QStringList>("outputs");  // files in the output folder afterwards
-    QTest::addColumn<QString>("lastWriter");   // the input whose output "clip.mp4" holds
-    QTest::newRow("rename: the second is renamed while the first is planned")
-        << true << 2 << QStringList{"clip.mp4", "clip_2.mp4"} << "one.avi";
-    QTest::newRow("overwrite: the second waits, then replaces") << false << 1 << QStringList{"clip.mp4"} << "two.avi";
+    QTest::addColumn<int>("simultaneous");
+    QTest::newRow("overwrite, one at a time") << false << 1;
+    QTest::newRow("overwrite, two at once") << false << 2;
+    QTest::newRow("rename, one at a time") << true << 1;
+    QTest::newRow("rename, two at once") << true << 2;
 }
 
-void EngineTest::sameOutputNeverWrittenTwiceAtOnce()
+// Overwriting is about files that were there before the run: the second task of one name gets
+// the renamed output, whatever the choice, and its log says why.
+void EngineTest::aRunNeverReplacesItsOwnOutputs()
 {
     QFETCH(bool, rename);
-    QFETCH(int, maxActive);
-    QFETCH(QStringList, outputs);
-    QFETCH(QString, lastWriter);
+    QFETCH(int, simultaneous);
     Fake fake("delay_ms=60\nchunks=2");
     ConversionEngine engine;
     RunLog log(engine);
-    QVERIFY(engine.start({fake.job("one", 5, "clip"), fake.job("two", 5, "clip")}, fake.options(2, rename)));
+    QVERIFY(engine.start({fake.job("one", 5, "clip"), fake.job("two", 5, "clip")}, fake.options(simultaneous, rename)));
     QVERIFY(log.waitForEnd());
-    QCOMPARE(log.maxActive, maxActive);
-    QCOMPARE(QDir(fake.out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), outputs);
-    QVERIFY(ReadAll(fake.output("clip.mp4")).contains(lastWriter.toUtf8()));
+    QCOMPARE(log.maxActive, simultaneous);
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Complete);
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete);
+    QCOMPARE(QDir(fake.out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"clip.mp4", "clip_2.mp4"}));
+    QVERIFY(ReadAll(fake.output("clip.mp4")).contains("one.avi"));
+    QVERIFY(ReadAll(fake.output("clip_2.mp4")).contains("two.avi"));
+    const QStringList note{"The output is named clip_2.mp4, as clip.mp4 is the output of task 1 of this run."};
+    QCOMPARE(log.notes.value(1), note);
+    QCOMPARE(engine.log(1).notes, note);
+    QCOMPARE(engine.log(0).notes, QStringList());
+}
+
+// An output folder that holds an input of the run: the first task's output would replace the
+// second task's input before it is read.
+void EngineTest::anOutputNeverReplacesAnotherTasksInput()
+{
+    Fake fake("delay_ms=0\nchunks=2");
+    const QString second = fake.output("clip.mp4");
+    WriteFile(second, "the second input");
+    ConversionJob reader = fake.job("two", 5, "clip");
+    reader.inputPath = second;
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({fake.job("one", 5, "clip"), reader}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(ReadAll(second), QByteArray("the second input"));
+    QVERIFY(ReadAll(fake.output("clip_1.mp4")).contains("one.avi"));
+    QVERIFY(ReadAll(fake.output("clip_2.mp4")).contains("FAKE-END " + second.toUtf8()));
+    QCOMPARE(log.notes.value(0),
+             QStringList{"The output is named clip_1.mp4, as clip.mp4 is the input of task 2 of this run."});
+    QCOMPARE(log.notes.value(1), QStringList()); // its own input: the rule of old, nothing to say
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete);
+}
+
+void EngineTest::outputShortOfItsLengthFailsAndIsKept_data()
+{
+    QTest::addColumn<double>("length");      // the job's length
+    QTest::addColumn<double>("inputLength"); // the input's probed length
+    QTest::addColumn<QByteArray>("converted"); // what the transcoder reaches and the file holds
+    QTest::addColumn<QString>("reason");     // empty: complete
+    QTest::newRow("4 s of 100") << 100.0 << 100.0 << QByteArray("00:00:04.00")
+                                << "The input ends early: 00:00:04 of 00:01:40 converted";
+    QTest::newRow("short by 4 %") << 100.0 << 100.0 << QByteArray("00:01:36.00") << "";
+    QTest::newRow("short by 15 %, 1.5 s") << 10.0 << 10.0 << QByteArray("00:00:08.50") << "";
+    QTest::newRow("short by 25 %, 2.5 s") << 10.0 << 10.0 << QByteArray("00:00:07.50")
+                                          << "The input ends early: 00:00:07.5 of 00:00:10 converted";
+    QTest::newRow("end beyond the input") << 300.0 << 60.0 << QByteArray("00:01:00.00") << "";
+    QTest::newRow("end beyond an input that ends early") << 300.0 << 60.0 << QByteArray("00:00:30.00")
+                                                         << "The input ends early: 00:00:30 of 00:01:00 converted";
+    QTest::newRow("length not known") << -1.0 << -1.0 << QByteArray("00:00:04.00") << "";
+}
+
+void EngineTest::outputShortOfItsLengthFailsAndIsKept()
+{
+    QFETCH(double, length);
+    QFETCH(double, inputLength);
+    QFETCH(QByteArray, converted);
+    QFETCH(QString, reason);
+    Fake fake("delay_ms=0\nchunks=3\nduration=" + converted);
+    WriteFile(fake.output("clip.mp4"), "an older output");
+    ConversionJob job = fake.job("clip", length);
+    job.inputLength = inputLength;
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({job, fake.job("next")}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), reason.isEmpty() ? JobOutcome::Complete : JobOutcome::Failed);
+    QCOMPARE(log.reasons.value(0), reason);
+    // What there is of the input is kept under the output's name either way.
+    QVERIFY(ReadAll(fake.output("clip.mp4")).startsWith("FAKE-START\nFAKE-END"));
+    QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete);
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+}
+
+void EngineTest::startPastTheInputsEndFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<double>("inputLength");
+    QTest::addColumn<QString>("reason"); // empty: it converts
+    QTest::newRow("past the end") << "00:01:30" << 60.0
+                                  << "The start 00:01:30 is past the end of the input (00:01:00): nothing was converted.";
+    QTest::newRow("at the end") << "00:01:00" << 60.0
+                                << "The start 00:01:00 is past the end of the input (00:01:00): nothing was converted.";
+    QTest::newRow("before the end") << "00:00:59" << 60.0 << "";
+    QTest::newRow("length not known") << "00:01:30" << -1.0 << "";
+}
+
+void EngineTest::startPastTheInputsEndFailsAtOnce()
+{
+    QFETCH(QString, start);
+    QFETCH(double, inputLength);
+    QFETCH(QString, reason);
+    Fake fake("delay_ms=0\nchunks=2\nduration=00:00:01.00");
+    ConversionJob cut = fake.job("cut", 1);
+    cut.start = start;
+    cut.startSeconds = TimeToSeconds(start);
+    cut.inputLength = inputLength;
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({cut, fake.job("next", 1)}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.reasons.value(0), reason);
+    QCOMPARE(log.outcomes.value(0), reason.isEmpty() ? JobOutcome::Complete : JobOutcome::Failed);
+    // No transcoder, no output: it is not even said to start.
+    QCOMPARE(log.started.contains(0), reason.isEmpty());
+    QCOMPARE(fake.script.starts().size(), reason.isEmpty() ? 4 : 2); // conversions and their checks
+    QCOMPARE(QFileInfo::exists(fake.output("cut.mp4")), reason.isEmpty());
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete);
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+}
+
+void EngineTest::inputWithoutPictureIsSaidInTheLog_data()
+{
+    QTest::addColumn<QByteArray>("streams"); // the input's stream lines as the transcoder reports them
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("said");
+    const QByteArray sound("  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s\\n");
+    const QByteArray picture("  Stream #0:0: Video: h264 (High), yuv420p(progressive), 320x240, 25 fps\\n");
+    QTest::newRow("sound only, video profile") << sound << " -c:v libx264 -c:a aac" << true;
+    QTest::newRow("sound only, picture dropped") << sound << " -vn -c:a libmp3lame" << false;
+    QTest::newRow("picture and sound") << picture + sound << " -c:v libx264 -c:a aac" << false;
+    QTest::newRow("picture only") << picture << " -c:v libx264" << false;
+}
+
+void EngineTest::inputWithoutPictureIsSaidInTheLog()
+{
+    QFETCH(QByteArray, streams);
+    QFETCH(QString, arguments);
+    QFETCH(bool, said);
+    const QString input = QStringLiteral("/nowhere/song.m4a");
+    // The output's streams follow the input's and say nothing about it.
+    Fake fake("delay_ms=0\nchunks=2\nchunk1=Input #0, mov,mp4,m4a from '" + input.toUtf8()
+              + "':\\n  Duration: 00:00:05.00, start: 0.000000, bitrate: 70 kb/s\\n" + streams
+              + "\nchunk2=Stream mapping:\\nOutput #0, mp4, to 'x.mp4':\\n"
+                "  Stream #0:0: Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s\\n");
+    ConversionJob job = fake.job("song");
+    job.inputPath = input;
+    job.profileArguments = arguments;
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({job}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Complete);
+    const QStringList note{"The input has no picture: only its sound was converted."};
+    QCOMPARE(engine.log(0).notes, said ? note : QStringList());
+    QCOMPARE(log.notes.value(0), said ? note : QStringList());
 }
 
 void EngineTest::stopKillsEveryTranscoderAndLeavesNoTemporaryFile()

@@ -1,4 +1,5 @@
 #include "app/TMainForm.h"
+#include "convert/TConversionRun.h"
 #include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
 #include "tasks/ProbeReport.h"
@@ -8,7 +9,10 @@
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -62,6 +66,10 @@ struct OptionsFixture
 
     void clickRow(int row) const
     {
+        // A click activates the window, as the adding's progress window may have taken that
+        // away; typing needs the keyboard focus, which an inactive window does not get.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTreeWidget *list = form->ltvTask;
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -111,6 +119,7 @@ private Q_SLOTS:
     void clickShowsAndEditStores();
     void editWithoutSelectionStoresNothing();
     void removeAndEmptyClickEmptyOptions();
+    void startPastTheEndFailsThatTaskOnStart();
     void pressBeforeAnyTaskShowsTip();
 };
 
@@ -123,7 +132,11 @@ void TestTaskOptions::storeTimes_data()
     QTest::addColumn<QString>("storedClip");
     QTest::newRow("10 to 20") << "00:00:10" << "00:00:20" << "00:00:10" << "00:00:20" << "00:00:10";
     QTest::newRow("start after end") << "00:00:30" << "00:00:20" << "00:00:00" << "00:00:20" << "00:00:20";
-    QTest::newRow("start beyond the input") << "00:01:30" << "00:05:00" << "00:00:00" << "00:05:00" << "00:05:00";
+    // A real start past the input's end is kept: the run fails the task with the reason.
+    QTest::newRow("start beyond the input") << "00:01:30" << "00:05:00" << "00:01:30" << "00:05:00" << "00:03:30";
+    QTest::newRow("start beyond the input, end kept") << "00:01:30" << "00:01:00.00" << "00:01:30" << "00:01:00"
+                                                      << "00:00:00";
+    QTest::newRow("start at the input's end") << "00:01:00" << "00:01:00.00" << "00:01:00" << "00:01:00" << "00:00:00";
     QTest::newRow("end beyond the input") << "00:00:00.0" << "00:05:00" << "00:00:00" << "00:05:00" << "00:05:00";
     QTest::newRow("tenths") << "00:00:12.5" << "00:01:00.00" << "00:00:12.5" << "00:01:00" << "00:00:47.5";
     QTest::newRow("start not a time") << "abc" << "00:00:20" << "00:00:00" << "00:00:20" << "00:00:20";
@@ -248,6 +261,28 @@ void TestTaskOptions::clickShowsAndEditStores()
     f.clickRow(1);
     QCOMPARE(f.shown(TaskOptionKeys::NewFilename), QStringLiteral("renamed.webm"));
     QCOMPARE(f.shown(TaskOptionKeys::StartTime), QStringLiteral("00:00:10"));
+}
+
+// A start typed past the input's end used to fall back to the stored start, so the whole file
+// was converted; now the task fails at once with the reason and the others convert.
+void TestTaskOptions::startPastTheEndFailsThatTaskOnStart()
+{
+    OptionsFixture f;
+    QTemporaryDir out;
+    f.form->edtOutputdir->setText(out.path());
+    f.form->AddTaskFiles({QStringLiteral("/clips/first.avi"), QStringLiteral("/clips/clip.avi")});
+    f.form->SetListCommandsEnabled(true); // as the Add Files button leaves it
+    f.clickRow(1);
+    f.type(TaskOptionKeys::StartTime, QStringLiteral("00:01:30"));
+    f.leaveGrid();
+    QSignalSpy ended(f.form->ConversionRun, &TConversionRun::runEnded);
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+    QCOMPARE(f.record(0).Status, QStringLiteral("Complete"));
+    QCOMPARE(f.record(1).Status, QStringLiteral("Failed"));
+    QCOMPARE(f.form->ltvTask->topLevelItem(1)->toolTip(0),
+             QStringLiteral("The start 00:01:30 is past the end of the input (00:01:00): nothing was converted."));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first.mp4")});
 }
 
 void TestTaskOptions::editWithoutSelectionStoresNothing()
