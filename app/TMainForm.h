@@ -29,6 +29,7 @@ class TConversionRun;
 class TaskAdder;
 class TaskListEvents;
 class TaskQueueKeeper;
+struct TaskQueueRun;
 class TLogForm;
 class TPreviewPanel;
 class TProfilePanel;
@@ -232,10 +233,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+    // The run the list belongs to as the window has it: profile, output folder, General settings.
+    TaskQueueRun QueueRun() const;
+
 private:
     void SetupTaskList();
     // Adds and runs make earlier places meaningless: the undo steps go.
     void ForgetUndo();
+    // Once the preferences are in: the restored list's run comes back, what the lists' cut-off
+    // conversions left goes, and the queue file follows the run from then on.
+    void TakeBackQueueRun();
 
     // ---- Conversion (convert/) ----
 public:
