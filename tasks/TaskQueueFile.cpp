@@ -209,6 +209,10 @@ bool TaskQueueFile::DecodeTasks(const QString &text, int count, QVector<ltvItemD
                 return false;
         }
         DeriveTaskSeconds(tasks[row]);
+        // The start time goes to the transcoder as it stands: the program writes none but a
+        // time (or none at all), and anything else could be read there as further arguments.
+        if (!tasks[row].StartTime.isEmpty() && tasks[row].StartSec < 0)
+            return false;
     }
     return true;
 }

@@ -53,7 +53,8 @@ struct TaskQueueContent
 // "Auto Open Dir", "Auto Exit" and "Auto Turn Off" as the preferences write them. A reader that
 // knows only "Queue" reads the list all the same.
 //
-// No text is longer than a path can be (LongestText bytes in UTF-8): a longer one is damage.
+// No text is longer than a path can be (LongestText bytes in UTF-8), and a start time is empty or
+// a time of zero or more seconds: anything else is damage.
 class TaskQueueFile
 {
 public:

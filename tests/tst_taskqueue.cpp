@@ -335,6 +335,11 @@ void TestTaskQueue::unreadableFileIsSetAside_data()
     ltvItemData longTime = Record(QStringLiteral("/v/a.mp4"));
     longTime.StartTime = QStringLiteral("00:00:") + QString(5000, QLatin1Char('0'));
     QTest::newRow("a time longer than a path") << QueueText(true, {longTime}) << false;
+    // Found by fuzzing: the start time goes to the transcoder as it stands, and its blank made two
+    // arguments of it (the second an output file that "-y" would overwrite).
+    ltvItemData startNoTime = Record(QStringLiteral("/v/a.mp4"));
+    startNoTime.StartTime = QStringLiteral("00:00:01 /home/user/notes.txt");
+    QTest::newRow("a start time that is no time") << QueueText(true, {startNoTime}) << false;
     const QByteArray run = "[Run]\r\nProfile=P\r\nOutput Path=/out/\r\nOverwrite=1\r\nSimultaneous=1\r\n"
                            "Auto Open Dir=1\r\nAuto Exit=0\r\nAuto Turn Off=0\r\n";
     const QVector<ltvItemData> one{Record(QStringLiteral("/v/a.mp4"))};
