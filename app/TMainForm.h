@@ -206,6 +206,8 @@ public:
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.
     int FirstSelectedTask() const;
+    // The run the list belongs to as the window has it: profile, output folder, General settings.
+    TaskQueueRun QueueRun() const;
 
 public Q_SLOTS:
     void tbtnAddFileClick();
@@ -232,9 +234,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-
-    // The run the list belongs to as the window has it: profile, output folder, General settings.
-    TaskQueueRun QueueRun() const;
 
 private:
     void SetupTaskList();

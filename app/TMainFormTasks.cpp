@@ -5,6 +5,7 @@
 #include "profiles/TProfilePanel.h"
 #include "platform/RunGuarded.h"
 #include "platform/TValueListEditor.h"
+#include "settings/TSettingForm.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskListEvents.h"
 #include "tasks/TLogForm.h"
@@ -13,7 +14,6 @@
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
-#include "settings/TSettingForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
