@@ -267,6 +267,7 @@ void TMainForm::FormShow()
     // A run cut off by a crash or a kill left its unfinished output behind: it goes now, not
     // only when the next run writes to this folder.
     RemoveStaleTemporaryFiles(edtOutputdir->text());
+    TakeBackQueueRun();
     Q_EMIT preferencesLoaded();
 }
 

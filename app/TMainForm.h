@@ -29,6 +29,7 @@ class TConversionRun;
 class TaskAdder;
 class TaskListEvents;
 class TaskQueueKeeper;
+struct TaskQueueRun;
 class TLogForm;
 class TPreviewPanel;
 class TProfilePanel;
@@ -205,6 +206,8 @@ public:
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.
     int FirstSelectedTask() const;
+    // The run the list belongs to as the window has it: profile, output folder, General settings.
+    TaskQueueRun QueueRun() const;
 
 public Q_SLOTS:
     void tbtnAddFileClick();
@@ -236,6 +239,9 @@ private:
     void SetupTaskList();
     // Adds and runs make earlier places meaningless: the undo steps go.
     void ForgetUndo();
+    // Once the preferences are in: the restored list's run comes back, what the lists' cut-off
+    // conversions left goes, and the queue file follows the run from then on.
+    void TakeBackQueueRun();
 
     // ---- Conversion (convert/) ----
 public:

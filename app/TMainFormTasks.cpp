@@ -1,9 +1,11 @@
 // The main window's task list: adding inputs, list commands, options of the selected task.
 #include "app/TMainForm.h"
 
+#include "convert/ConversionOutput.h"
 #include "profiles/TProfilePanel.h"
 #include "platform/RunGuarded.h"
 #include "platform/TValueListEditor.h"
+#include "settings/TSettingForm.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskListEvents.h"
 #include "tasks/TLogForm.h"
@@ -14,10 +16,15 @@
 #include "tasks/TaskRecordIO.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QToolTip>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -91,6 +98,48 @@ void TMainForm::ForgetUndo()
 {
     TaskUndo.Clear();
     mniUndo->setEnabled(false);
+}
+
+TaskQueueRun TMainForm::QueueRun() const
+{
+    TaskQueueRun run;
+    run.Profile = cmbProfile->currentIndex() >= 0 ? cmbProfile->currentText() : QString();
+    run.OutputFolder = edtOutputdir->text();
+    run.Rename = SettingForm->RenameChosen();
+    run.Simultaneous = SettingForm->SimultaneousChosen();
+    run.OpenDir = SettingForm->OpenDirChosen();
+    run.Exit = SettingForm->ExitChosen();
+    run.TurnOff = SettingForm->TurnOffChosen();
+    return run;
+}
+
+void TMainForm::TakeBackQueueRun()
+{
+    // Every folder the lists of the last time write to, whichever run they belong to.
+    for (const QString &folder : TaskQueue->LeftOutputFolders(edtOutputdir->text()))
+        RemoveStaleTemporaryFiles(folder);
+    const GeneralSettingsControls page = SettingForm->GeneralControls();
+    if (const std::optional<TaskQueueRun> run = TaskQueue->RestoredRun()) {
+        // A profile that is gone leaves the one the preferences chose.
+        const int profile = cmbProfile->findText(run->Profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (profile >= 0 && profile != cmbProfile->currentIndex()) {
+            cmbProfile->setCurrentIndex(profile);
+            cmbProfileChange();
+        }
+        edtOutputdir->setText(run->OutputFolder);
+        (run->Rename ? page.rdbRename : page.rdbOverWrite)->setChecked(true);
+        page.speSimultaneous->setValue(run->Simultaneous);
+        page.chkOpenDir->setChecked(run->OpenDir);
+        page.chkExit->setChecked(run->Exit);
+        page.chkTurnoff->setChecked(run->TurnOff);
+    }
+    TaskQueue->SetRunSource([this] { return QueueRun(); });
+    connect(cmbProfile, &QComboBox::currentIndexChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
+    connect(edtOutputdir, &QLineEdit::textChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
+    connect(page.rdbRename, &QRadioButton::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
+    connect(page.speSimultaneous, &QSpinBox::valueChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
+    for (QCheckBox *box : {page.chkOpenDir, page.chkExit, page.chkTurnoff})
+        connect(box, &QCheckBox::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
 }
 
 void TMainForm::AddTaskFile(const QString &path)

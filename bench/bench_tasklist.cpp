@@ -5,8 +5,8 @@
 //      block of 1,000, Clear; and the peak resident memory after them. Each step is timed until
 //      the window is free again; then, apart, the window's work for the queue file that the step
 //      caused (reading the changed rows; the file itself is written beside the window).
-//  (c) with --queue-rounds N: (b) N times with the queue file kept and N times without (another
-//      program holding it), alternately, and the medians side by side.
+//  (c) with --queue-rounds N: (b) N times with the queue file kept and N times without (the
+//      keeper finished at once), alternately, and the medians side by side.
 // Usage: bench_tasklist [clips] [--rows-only] [--no-queue] [--queue-rounds N]
 //        (runs in the offscreen platform unless told otherwise)
 
@@ -14,8 +14,6 @@
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
 #include "platform/Services.h"
-#include "storage/StorageLocations.h"
-#include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -23,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelection>
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -98,14 +95,10 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::None);
     const QString programFolder = folder.path();
-    // Without the queue file: another program holds it, so this one leaves it alone.
-    std::unique_ptr<QLockFile> otherProgram;
-    if (!keepQueue) {
-        otherProgram = std::make_unique<QLockFile>(TaskQueueFile::PathBeside(StorageLocations::BesideProgram(programFolder).PreferencesPath())
-                                                   + QStringLiteral(".lock"));
-        otherProgram->tryLock(0);
-    }
     TMainForm form(programFolder, services, {});
+    // Without the queue file: the keeper stops following the list before the first row.
+    if (!keepQueue)
+        form.TaskQueue->Finish(false);
     form.show();
     QCoreApplication::processEvents();
     QTreeWidget *list = form.ltvTask;

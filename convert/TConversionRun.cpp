@@ -7,6 +7,7 @@
 #include "platform/RunGuarded.h"
 #include "platform/Services.h"
 #include "tasks/TaskLog.h"
+#include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 
@@ -124,6 +125,11 @@ void TConversionRun::RunConversion(const QString &profileArguments)
     for (int row = 0; row < m_view.ltvTask->topLevelItemCount(); ++row) {
         ltvItemData record;
         ReadTaskRecord(m_view.ltvTask, row, TaskField::All, record);
+        // A task a crash cut off is converted afresh: the mark goes as the run starts.
+        if (record.Status == InterruptedStatus) {
+            record.Status.clear();
+            WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, record);
+        }
         jobs << JobForTask(record, extension, profileArguments);
         m_records << record;
     }

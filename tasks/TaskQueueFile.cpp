@@ -5,8 +5,12 @@
 #include "tasks/TimeText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -15,6 +19,14 @@ const QString Section = QStringLiteral("Queue");
 const QString RunningKey = QStringLiteral("Running");
 const QString CountKey = QStringLiteral("Count");
 const QString TasksKey = QStringLiteral("Tasks");
+const QString RunSection = QStringLiteral("Run");
+const QString ProfileKey = QStringLiteral("Profile");
+const QString OutputPathKey = QStringLiteral("Output Path");
+const QString OverwriteKey = QStringLiteral("Overwrite");
+const QString SimultaneousKey = QStringLiteral("Simultaneous");
+const QString OpenDirKey = QStringLiteral("Auto Open Dir");
+const QString ExitKey = QStringLiteral("Auto Exit");
+const QString TurnOffKey = QStringLiteral("Auto Turn Off");
 constexpr QChar RecordSeparator = QLatin1Char(';');
 constexpr QChar TextSeparator = QLatin1Char('|');
 
@@ -55,9 +67,20 @@ int HexValue(QChar c)
     return -1;
 }
 
+// No longer than a path can be. Each UTF-16 unit is at most three bytes of UTF-8, so only a long
+// text needs counting.
+bool WithinBound(QStringView text)
+{
+    return text.size() * 3 <= TaskQueueFile::LongestText
+           || (text.size() <= TaskQueueFile::LongestText && text.toUtf8().size() <= TaskQueueFile::LongestText);
+}
+
 bool Unescape(QStringView text, QString &out)
 {
     out.clear();
+    // A text within the bound is at most that many characters, each written as at most three.
+    if (text.size() > 3 * TaskQueueFile::LongestText)
+        return false;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -74,6 +97,67 @@ bool Unescape(QStringView text, QString &out)
         out.append(QChar(char16_t(high * 16 + low)));
         i += 2;
     }
+    return WithinBound(out);
+}
+
+QString Escaped(const QString &text)
+{
+    QString out;
+    AppendEscaped(out, text);
+    return out;
+}
+
+// A file this program wrote has no stretch between two separators ("|", ";", a line break) longer
+// than one text written escaped (three bytes for each of its bytes) after a key's name. Found in
+// one pass over the bytes, before the INI reader goes over the file for every key.
+bool StretchesWithinBound(const QByteArray &bytes)
+{
+    constexpr qsizetype Longest = 3 * TaskQueueFile::LongestText + 64;
+    qsizetype stretch = 0;
+    for (const char c : bytes) {
+        if (c == '|' || c == ';' || c == '\r' || c == '\n')
+            stretch = 0;
+        else if (++stretch > Longest)
+            return false;
+    }
+    return true;
+}
+
+// A value the program writes itself: "0" or "1", nothing else.
+bool ReadFlag(const QString &text, bool &value)
+{
+    if (text != QStringLiteral("0") && text != QStringLiteral("1"))
+        return false;
+    value = text == QStringLiteral("1");
+    return true;
+}
+
+// The section "Run": none at all in a file of an earlier version; otherwise every key, readable.
+bool ReadRun(const TNewInifile &ini, std::optional<TaskQueueRun> &run)
+{
+    run.reset();
+    // No stored value holds a line break, so this tells a missing key.
+    const QString missing = QStringLiteral("\n");
+    const QString keys[] = {ProfileKey, OutputPathKey, OverwriteKey, SimultaneousKey, OpenDirKey, ExitKey, TurnOffKey};
+    QString values[std::size(keys)];
+    qsizetype found = 0;
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        values[k] = ini.ReadString(RunSection, keys[k], missing);
+        if (values[k] != missing)
+            ++found;
+    }
+    if (found == 0)
+        return true;
+    if (found != qsizetype(std::size(keys)))
+        return false;
+    TaskQueueRun r;
+    bool overwrite = true;
+    if (!Unescape(values[0], r.Profile) || !Unescape(values[1], r.OutputFolder) || !ReadFlag(values[2], overwrite)
+        || !TNewInifile::TryStrToInt(values[3], r.Simultaneous) || r.Simultaneous < 1
+        || !ReadFlag(values[4], r.OpenDir) || !ReadFlag(values[5], r.Exit) || !ReadFlag(values[6], r.TurnOff))
+        return false;
+    r.Rename = !overwrite;
+    run = r;
     return true;
 }
 
@@ -125,28 +209,71 @@ bool TaskQueueFile::DecodeTasks(const QString &text, int count, QVector<ltvItemD
                 return false;
         }
         DeriveTaskSeconds(tasks[row]);
+        // The start time goes to the transcoder as it stands: the program writes none but a
+        // time (or none at all), and anything else could be read there as further arguments.
+        if (!tasks[row].StartTime.isEmpty() && tasks[row].StartSec < 0)
+            return false;
     }
     return true;
 }
 
 void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
 {
-    std::unique_ptr<TNewInifile> ini(new TNewInifile(path));
+    // Never a file that the reader would refuse as damaged: the one there stays.
+    bool bounded = !content.Run || (WithinBound(content.Run->Profile) && WithinBound(content.Run->OutputFolder));
+    for (qsizetype row = 0; bounded && row < content.Tasks.size(); ++row) {
+        for (int c = 0; bounded && c < TaskTextCount; ++c)
+            bounded = WithinBound(TaskText(content.Tasks[row], c));
+    }
+    if (!bounded)
+        throw EFCreateError(path, QStringLiteral("A text of the task list is longer than %1 bytes, more than a path can be.")
+                                      .arg(LongestText));
+    // Built from nothing beside the file, then renamed onto it: nothing of the old file stays
+    // (a run it kept, lines of a hand edit), and the old file stays whole until the new one is.
+    const QString fresh = path + QStringLiteral(".new");
+    if ((QFileInfo::exists(fresh) || QFileInfo(fresh).isSymLink()) && !QFile::remove(fresh))
+        throw EFCreateError(fresh, QStringLiteral("The file cannot be removed."));
+    std::unique_ptr<TNewInifile> ini(new TNewInifile(fresh));
     // Keys new to the file go under the header, so the long value is written first and ends up last.
     ini->WriteString(Section, TasksKey, EncodeTasks(content.Tasks));
     ini->WriteInteger(Section, CountKey, int(content.Tasks.size()));
     ini->WriteBool(Section, RunningKey, content.Running);
+    if (const std::optional<TaskQueueRun> &run = content.Run) {
+        ini->WriteBool(RunSection, TurnOffKey, run->TurnOff);
+        ini->WriteBool(RunSection, ExitKey, run->Exit);
+        ini->WriteBool(RunSection, OpenDirKey, run->OpenDir);
+        ini->WriteInteger(RunSection, SimultaneousKey, run->Simultaneous);
+        ini->WriteBool(RunSection, OverwriteKey, !run->Rename);
+        ini->WriteString(RunSection, OutputPathKey, Escaped(run->OutputFolder));
+        ini->WriteString(RunSection, ProfileKey, Escaped(run->Profile));
+    }
     TNewInifile::SaveAndFree(ini.release());
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(fresh);
+        throw EFCreateError(path, qt_error_string(error));
+    }
 }
 
 bool TaskQueueFile::Read(const QString &path, TaskQueueContent &content, QString &error)
 {
     content = TaskQueueContent();
     const QString notOurs = QStringLiteral("\"%1\" is not a task list.").arg(QDir::toNativeSeparators(path));
-    if (QFileInfo(path).isDir()) {
+    // Only a file of its own: a pipe or a device would never end or never be a list.
+    if (!QFileInfo(path).isFile()) {
         error = notOurs;
         return false;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = EFOpenError(path, file.errorString()).message();
+        return false;
+    }
+    if (!StretchesWithinBound(file.readAll())) {
+        error = notOurs;
+        return false;
+    }
+    file.close();
     try {
         // Read without closing: closing would write the file back.
         const TNewInifile ini(path);
@@ -155,6 +282,11 @@ bool TaskQueueFile::Read(const QString &path, TaskQueueContent &content, QString
         if ((running != QStringLiteral("0") && running != QStringLiteral("1"))
             || !DecodeTasks(ini.ReadString(Section, TasksKey, QString()), count, content.Tasks)) {
             content.Tasks.clear();
+            error = notOurs;
+            return false;
+        }
+        if (!ReadRun(ini, content.Run)) {
+            content = TaskQueueContent();
             error = notOurs;
             return false;
         }

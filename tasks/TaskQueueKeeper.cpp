@@ -1,14 +1,14 @@
 #include "tasks/TaskQueueKeeper.h"
 
+#include "platform/FileNames.h"
 #include "platform/Services.h"
 #include "platform/TessivoError.h"
-#include "tasks/TaskQueueFile.h"
+#include "tasks/TaskQueueSlot.h"
 #include "tasks/TaskRecordIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -53,15 +53,15 @@ TaskQueueKeeper::TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IM
                                  QObject *parent)
     : QObject(parent)
     , FList(list)
+    , FFirstPath(queuePath)
     , FPath(queuePath)
     , FMessages(messages)
     , FOwner(owner)
-    , FLock(std::make_unique<QLockFile>(queuePath + QStringLiteral(".lock")))
+    , FSlot(TaskQueueSlot::TakeFirstFree(queuePath))
 {
-    // The lock is held for as long as the program runs, however long that is; only a lock
-    // whose program has ended is taken over.
-    FLock->setStaleLockTime(0);
-    FActive = FLock->tryLock(0);
+    FActive = FSlot != nullptr;
+    if (FSlot)
+        FPath = FSlot->Path();
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TaskQueueKeeper::Step);
     if (!FActive)
@@ -158,6 +158,18 @@ void TaskQueueKeeper::Reset()
     Changed();
 }
 
+void TaskQueueKeeper::RunChanged()
+{
+    // An empty list leaves no file to bring up to date.
+    if (FActive && FList && FList->topLevelItemCount() > 0)
+        Changed();
+}
+
+std::optional<TaskQueueRun> TaskQueueKeeper::CurrentRun() const
+{
+    return FRunSource ? std::optional<TaskQueueRun>(FRunSource()) : FRestoredRun;
+}
+
 void TaskQueueKeeper::Changed()
 {
     FDirty = true;
@@ -226,11 +238,12 @@ void TaskQueueKeeper::StartWrite()
     FDirty = false;
     // Shares the texts: the window's next change copies the list of rows, not the texts.
     const QVector<QStringList> rows = FRows;
+    const std::optional<TaskQueueRun> run = CurrentRun();
     FLastCopyMs = FCopyMs + Ms(copy.nsecsElapsed());
     FCopyMs = 0;
 
     FResult = std::make_shared<WriteResult>();
-    FWriter = QThread::create([path = FPath, rows, result = FResult] {
+    FWriter = QThread::create([path = FPath, rows, run, result = FResult] {
         QElapsedTimer t;
         t.start();
         try {
@@ -239,7 +252,7 @@ void TaskQueueKeeper::StartWrite()
                 if (Exists(path) && !QFile::remove(path))
                     throw EFCreateError(path, QStringLiteral("The file cannot be removed."));
             } else {
-                TaskQueueFile::Write(path, {true, Records(rows)});
+                TaskQueueFile::Write(path, {true, Records(rows), run});
             }
         } catch (const TessivoError &e) {
             result->error = e.message();
@@ -277,59 +290,130 @@ void TaskQueueKeeper::WriteDone()
     Q_EMIT written();
 }
 
-void TaskQueueKeeper::SetAside(const QString &reason)
+void TaskQueueKeeper::SetAside(const QString &path, const QString &reason)
 {
-    const QString aside = FPath + QStringLiteral(".bad");
+    const QString aside = path + QStringLiteral(".bad");
     if (QFileInfo(aside).isDir())
         QDir(aside).removeRecursively();
     else if (Exists(aside))
         QFile::remove(aside);
     QString text = QStringLiteral("The task list kept from the last time could not be read.\n%1\n").arg(reason);
-    if (QDir().rename(FPath, aside))
+    if (QDir().rename(path, aside))
         text += QStringLiteral("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
-    else if (QFile::remove(FPath))
+    else if (QFile::remove(path))
         text += QStringLiteral("It has been removed.");
     FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
 }
 
 int TaskQueueKeeper::Restore(bool keep)
 {
-    if (!FActive || !FList || !Exists(FPath))
+    if (!FActive || !FList)
         return 0;
-    TaskQueueContent content;
-    QString error;
-    if (!TaskQueueFile::Read(FPath, content, error)) {
-        SetAside(error);
-        return 0;
+    struct Found
+    {
+        TaskQueueContent content;
+        QString path;
+        std::unique_ptr<TaskQueueSlot> slot; // another program's file; none for the own
+    };
+    std::vector<Found> lists;
+    const auto read = [&](const QString &path, std::unique_ptr<TaskQueueSlot> slot) {
+        Found found{{}, path, std::move(slot)};
+        QString error;
+        if (TaskQueueFile::Read(path, found.content, error))
+            lists.push_back(std::move(found));
+        else
+            SetAside(path, error);
+    };
+    if (Exists(FPath))
+        read(FPath, nullptr);
+    for (std::unique_ptr<TaskQueueSlot> &left : TaskQueueSlot::TakeLeft(FFirstPath)) {
+        const QString path = left->Path();
+        read(path, std::move(left));
     }
-    bool restore = false;
-    if (!content.Tasks.isEmpty()) {
-        if (content.Running) {
-            restore = FMessages.askYesNo(
-                FOwner, QStringLiteral("Tessivo"),
-                QStringLiteral("Restore the %1 tasks from the last time Tessivo ran?").arg(content.Tasks.size()),
-                // Enter keeps the list: answering No removes it for good.
-                IMessages::DefaultAnswer::Yes);
-        } else {
-            restore = keep;
+
+    qsizetype cutOff = 0;
+    for (const Found &found : lists) {
+        if (found.content.Running)
+            cutOff += found.content.Tasks.size();
+    }
+    bool restoreCutOff = false;
+    if (cutOff > 0) {
+        // A translation of the second text gives every language's forms for the count.
+        const QString question = cutOff == 1
+                                     ? tr("Restore the 1 task from the last time Tessivo ran?")
+                                     : tr("Restore the %n tasks from the last time Tessivo ran?", nullptr, int(cutOff));
+        // Enter keeps the lists: answering No removes them for good.
+        restoreCutOff = FMessages.askYesNo(FOwner, QStringLiteral("Tessivo"), question, IMessages::DefaultAnswer::Yes);
+    }
+
+    QList<QTreeWidgetItem *> items;
+    QVector<ltvItemData> merged;
+    bool othersMerged = false;
+    for (Found &found : lists) {
+        // What its cut-off conversions left is garbage whether the list comes back or not.
+        LeftList list;
+        if (found.content.Run)
+            list.folder = found.content.Run->OutputFolder;
+        for (const ltvItemData &record : std::as_const(found.content.Tasks))
+            list.outNames << record.OutName;
+        FLeftLists << list;
+
+        const bool restore = !found.content.Tasks.isEmpty() && (found.content.Running ? restoreCutOff : keep);
+        if (!restore) {
+            QFile::remove(found.path);
+            continue;
+        }
+        othersMerged = othersMerged || found.slot;
+        if (!FRestoredRun)
+            FRestoredRun = found.content.Run;
+        for (ltvItemData &record : found.content.Tasks) {
+            // Its conversion was cut off: the task has not been converted, and the row says so.
+            if (record.Status == QStringLiteral("Converting"))
+                record.Status = InterruptedStatus;
+            auto *item = new QTreeWidgetItem;
+            WriteTaskItem(item, record);
+            items << item;
+            merged << record;
         }
     }
-    if (!restore) {
-        QFile::remove(FPath);
-        return 0;
+    // The other programs' rows are in this program's file before their own files go; should
+    // that fail, their files stay for the next start.
+    bool mergedKept = true;
+    if (othersMerged) {
+        try {
+            TaskQueueFile::Write(FPath, {true, merged, FRestoredRun});
+        } catch (const TessivoError &e) {
+            mergedKept = false;
+            FMessages.error(FOwner, e.message());
+        }
     }
-    QList<QTreeWidgetItem *> items;
-    items.reserve(content.Tasks.size());
-    for (ltvItemData &record : content.Tasks) {
-        // Its conversion was cut off: the task has not been converted.
-        if (record.Status == QStringLiteral("Converting"))
-            record.Status.clear();
-        auto *item = new QTreeWidgetItem;
-        WriteTaskItem(item, record);
-        items << item;
+    for (Found &found : lists) {
+        if (found.slot) {
+            if (mergedKept)
+                QFile::remove(found.path);
+            found.slot->Release();
+        }
     }
     FList->addTopLevelItems(items);
     return int(items.size());
+}
+
+QStringList TaskQueueKeeper::LeftOutputFolders(const QString &currentFolder) const
+{
+    QStringList folders;
+    for (const LeftList &list : FLeftLists) {
+        // No run writes to an empty folder text: Start refuses it.
+        const QString given = list.folder.value_or(currentFolder);
+        if (given.isEmpty())
+            continue;
+        // As the run forms the output's path: the folder, the output name, the extension.
+        const QString folder = WithTrailingBackslash(given);
+        folders << folder;
+        for (const QString &outName : list.outNames)
+            folders << WithTrailingBackslash(QFileInfo(folder + outName + QStringLiteral(".x")).path());
+    }
+    folders.removeDuplicates();
+    return folders;
 }
 
 void TaskQueueKeeper::Finish(bool keep)
@@ -344,13 +428,13 @@ void TaskQueueKeeper::Finish(bool keep)
     FDirty = false;
     try {
         if (keep && !FRows.isEmpty()) {
-            TaskQueueFile::Write(FPath, {false, Records(FRows)});
+            TaskQueueFile::Write(FPath, {false, Records(FRows), CurrentRun()});
         } else if (Exists(FPath) && !QFile::remove(FPath)) {
             throw EFCreateError(FPath, QStringLiteral("The file cannot be removed."));
         }
     } catch (...) {
-        FLock->unlock();
+        FSlot->Release();
         throw;
     }
-    FLock->unlock();
+    FSlot->Release();
 }

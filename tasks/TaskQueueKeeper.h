@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/TaskQueueFile.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -7,17 +9,20 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class IMessages;
-class QLockFile;
 class QModelIndex;
 class QThread;
 class QTreeWidget;
 class QWidget;
+class TaskQueueSlot;
 
 // Keeps the task list in the queue file (TaskQueueFile) while the program runs, so that a list
-// survives a crash, a kill or a power cut, and, when the user wants it, a normal close.
+// survives a crash, a kill or a power cut, and, when the user wants it, a normal close. The run
+// the list belongs to (profile, output folder, settings) is kept with it.
 //
 // It follows the list's model and keeps its own copy of the rows' texts, reading a row again
 // only when it has been added or its texts have changed. The reading is done in short slices
@@ -27,27 +32,45 @@ class QWidget;
 // most a tenth of the time. A file written while the program runs says so ("Running"), which
 // tells the next start that this one did not end normally.
 //
-// Only one running program keeps a queue file: a second one started beside it leaves the file
-// alone (neither restores nor writes it).
+// Every running program keeps a file of its own (TaskQueueSlot): the first free one of
+// "Queue.ini", "Queue-2.ini" ... At start-up it brings back its own file and the files of other
+// programs on the folder that have ended, all in its one list.
 class TaskQueueKeeper : public QObject
 {
     Q_OBJECT
 
 public:
+    // queuePath names the first program's file ("Queue.ini"); this program takes the first free
+    // file of its series.
     TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IMessages &messages, QWidget *owner,
                     QObject *parent = nullptr);
     ~TaskQueueKeeper() override;
 
+    // This program's own file.
     const QString &QueuePath() const { return FPath; }
-    // False when another running program keeps this queue file, or after Finish.
+    // False when no file could be taken (a folder that takes no lock), or after Finish.
     bool IsActive() const { return FActive; }
 
-    // Start-up, before any other row is added. A file left by a program that did not end
-    // normally is offered back with a question; one kept at a normal close comes back when
-    // keep is set and is dropped otherwise. A task that was "Converting" comes back without a
-    // status. A file that cannot be read is reported once and set aside (renamed to
-    // "Queue.ini.bad"). Returns the number of rows restored.
+    // Start-up, before any other row is added: this program's own file first, then the files
+    // left by other programs on the folder that have ended. The lists left by programs that did
+    // not end normally are offered back with one question; those kept at a normal close come
+    // back when keep is set and are dropped otherwise. A task that was "Converting" comes back
+    // "Interrupted". A file that cannot be read is reported once and set aside (renamed to
+    // "Queue.ini.bad" and so on). The other programs' files, once read, go: their rows live in
+    // this program's file. Returns the number of rows restored.
     int Restore(bool keep);
+    // The run of the restored lists: that of this program's own file, else of the first other
+    // one that kept a run. None when no list came back or none kept its run.
+    const std::optional<TaskQueueRun> &RestoredRun() const { return FRestoredRun; }
+    // The folders the lists read at start-up write to, restored or not: each list's output folder
+    // (currentFolder for a list that kept none) and the folders its tasks' output names lead into.
+    QStringList LeftOutputFolders(const QString &currentFolder) const;
+
+    // The run as the window has it now, asked at every write from then on. Until it is given,
+    // the file keeps the restored run.
+    void SetRunSource(std::function<TaskQueueRun()> source) { FRunSource = std::move(source); }
+    // The window's run has changed: the file follows.
+    void RunChanged();
 
     // A normal close: with keep and rows in the list the list is written for the next start,
     // otherwise the file is removed. The keeper then stops following the list. Raises
@@ -84,14 +107,26 @@ private:
     void WriteDone();
     void WaitForWriter();
     void StopFollowing();
-    void SetAside(const QString &reason);
+    void SetAside(const QString &path, const QString &reason);
+    std::optional<TaskQueueRun> CurrentRun() const;
+
+    // A list's output folder (none kept: the window's) and its tasks' output names.
+    struct LeftList
+    {
+        std::optional<QString> folder;
+        QStringList outNames;
+    };
 
     QPointer<QTreeWidget> FList;
+    QString FFirstPath;
     QString FPath;
     IMessages &FMessages;
     QPointer<QWidget> FOwner;
-    std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<TaskQueueSlot> FSlot;
     bool FActive = false;
+    std::optional<TaskQueueRun> FRestoredRun;
+    QList<LeftList> FLeftLists;
+    std::function<TaskQueueRun()> FRunSource;
     // Changed since the copy the last write took.
     bool FDirty = false;
     // Rows were removed: the copy is rebuilt from the list before the next reading.

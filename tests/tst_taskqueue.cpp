@@ -1,20 +1,28 @@
 #include "app/TMainForm.h"
+#include "convert/TConversionRun.h"
+#include "platform/TessivoError.h"
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -22,6 +30,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ltvItemData)
+Q_DECLARE_METATYPE(TaskQueueRun)
 
 namespace {
 
@@ -80,6 +89,46 @@ TaskQueueContent ReadQueue(const QString &path)
     return content;
 }
 
+// A queue file as the program writes it: the section "Queue", then what follows it (the run's
+// section, say) as it is given.
+QByteArray QueueText(bool running, const QVector<ltvItemData> &tasks, const QByteArray &after = QByteArray())
+{
+    return "[Queue]\r\nRunning=" + QByteArray(running ? "1" : "0") + "\r\nCount=" + QByteArray::number(tasks.size())
+           + "\r\nTasks=" + TaskQueueFile::EncodeTasks(tasks).toUtf8() + "\r\n" + after;
+}
+
+// Starts a run_batch child and waits until it has pressed Start.
+bool StartBatch(QProcess &child, const QStringList &arguments)
+{
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(qEnvironmentVariable("TESSIVO_RUN_BATCH"), arguments);
+    if (!child.waitForStarted())
+        return false;
+    QByteArray said;
+    return QTest::qWaitFor(
+               [&] {
+                   said += child.readAllStandardOutput();
+                   return said.contains("started") || child.state() != QProcess::Running;
+               },
+               120000)
+           && child.state() == QProcess::Running;
+}
+
+// Waits until the queue file holds the given number of tasks, one of them "Converting", and the
+// run's temporary output is in the folder.
+bool WaitConverting(const QString &queue, int tasks, const QString &outputFolder)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const TaskQueueContent seen = ReadQueue(queue);
+            return seen.Tasks.size() == tasks
+                   && std::any_of(seen.Tasks.begin(), seen.Tasks.end(),
+                                  [](const ltvItemData &r) { return r.Status == QStringLiteral("Converting"); })
+                   && !TemporaryFilesIn(outputFolder).isEmpty();
+        },
+        60000);
+}
+
 // A program folder with the fake transcoder (start-up reports a missing one) and a preferences file.
 struct QueueFixture
 {
@@ -117,15 +166,21 @@ class TestTaskQueue : public QObject
 private Q_SLOTS:
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void runRoundTrip_data();
+    void runRoundTrip();
+    void textLongerThanAPathIsNotWritten();
     void unreadableFileIsSetAside_data();
     void unreadableFileIsSetAside();
     void normalClose_data();
     void normalClose();
     void abnormalEndAsks_data();
     void abnormalEndAsks();
+    void restoreBringsBackItsRun_data();
+    void restoreBringsBackItsRun();
     void fileFollowsTheList();
-    void secondProgramLeavesTheFileAlone();
+    void everyWindowKeepsItsOwnFile();
     void killedDuringRunComesBack();
+    void twoKilledWindowsBothComeBack();
 };
 
 void TestTaskQueue::fileRoundTrip_data()
@@ -146,6 +201,10 @@ void TestTaskQueue::fileRoundTrip_data()
     QTest::newRow("line breaks and controls") << QVector<ltvItemData>{breaks};
     QTest::newRow("other scripts") << QVector<ltvItemData>{wide};
     QTest::newRow("empty texts") << QVector<ltvItemData>{empty, empty, Record(QStringLiteral("/v/z.mp4"))};
+    // As long as a path can be: 4,096 bytes, also when each is written as three characters.
+    ltvItemData longest = Record(QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("a"));
+    longest.OutName = QString(4096, QLatin1Char(';'));
+    QTest::newRow("texts as long as a path") << QVector<ltvItemData>{longest};
 }
 
 void TestTaskQueue::fileRoundTrip()
@@ -182,6 +241,74 @@ void TestTaskQueue::fileRoundTrip()
     QCOMPARE(Texts(back.Tasks), Texts(records.mid(0, 1)));
 }
 
+void TestTaskQueue::runRoundTrip_data()
+{
+    QTest::addColumn<TaskQueueRun>("run");
+
+    TaskQueueRun plain;
+    plain.Profile = QStringLiteral("MP4 - H.264 + AAC");
+    plain.OutputFolder = QStringLiteral("/home/u/Videos/");
+    QTest::newRow("plain") << plain;
+    TaskQueueRun other{QStringLiteral("x]y[Queue] a=b|c;d%e%41"), QStringLiteral("/v/[Run]\r\nProfile=1/Tasks=;"), true, 7,
+                       false, true, true};
+    QTest::newRow("INI characters and line breaks") << other;
+    TaskQueueRun empty{QString(), QString(), false, 1, false, false, false};
+    QTest::newRow("nothing chosen") << empty;
+    TaskQueueRun wide{QStringLiteral("Ünïcödé ✓"), QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("/"),
+                      true, 2147483647, true, false, false};
+    QTest::newRow("other scripts, as long as a path") << wide;
+}
+
+void TestTaskQueue::runRoundTrip()
+{
+    QFETCH(TaskQueueRun, run);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QueueName);
+    const QVector<ltvItemData> records{Record(QStringLiteral("/videos/a.mp4")), Record(QStringLiteral("/videos/b.avi"))};
+    TaskQueueFile::Write(path, {true, records, run});
+
+    TaskQueueContent back;
+    QString error;
+    QVERIFY2(TaskQueueFile::Read(path, back, error), qPrintable(error));
+    QVERIFY(back.Run.has_value());
+    QVERIFY(*back.Run == run);
+    QCOMPARE(Texts(back.Tasks), Texts(records));
+
+    // A reader that knows only the list reads it as before: the run's section comes after it,
+    // and nothing in its values starts a section or holds a key.
+    const TNewInifile ini(path);
+    QCOMPARE(ini.Lines().at(0), QByteArray("[Queue]"));
+    QCOMPARE(ini.Lines().at(4), QByteArray("[Run]"));
+    QCOMPARE(ini.Lines().size(), 12);
+    QCOMPARE(ini.ReadString(QStringLiteral("Queue"), QStringLiteral("Tasks"), QString()), TaskQueueFile::EncodeTasks(records));
+    for (qsizetype i = 5; i < ini.Lines().size(); ++i)
+        QCOMPARE(ini.Lines().at(i).count('['), 0);
+
+    // Written again without a run, the file keeps none.
+    TaskQueueFile::Write(path, {false, records});
+    QVERIFY(TaskQueueFile::Read(path, back, error));
+    QVERIFY(!back.Run.has_value());
+    QCOMPARE(TNewInifile(path).Lines().size(), 4);
+}
+
+void TestTaskQueue::textLongerThanAPathIsNotWritten()
+{
+    // The reader would refuse the file: the one there stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QueueName);
+    const QVector<ltvItemData> records{Record(QStringLiteral("/videos/a.mp4"))};
+    TaskQueueFile::Write(path, {true, records});
+    const QByteArray before = ReadAll(path);
+    ltvItemData tooLong = Record(QStringLiteral("/videos/b.mp4"));
+    tooLong.OutName = QString(2048, QChar(0xe9)) + QLatin1Char('a');
+    QVERIFY_THROWS_EXCEPTION(EFCreateError, TaskQueueFile::Write(path, {true, {tooLong}}));
+    TaskQueueRun run;
+    run.OutputFolder = QString(4097, QLatin1Char('o'));
+    QVERIFY_THROWS_EXCEPTION(EFCreateError, TaskQueueFile::Write(path, {true, records, run}));
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QueueName});
+}
+
 void TestTaskQueue::unreadableFileIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -199,6 +326,29 @@ void TestTaskQueue::unreadableFileIsSetAside_data()
     QTest::newRow("broken escape") << "[Queue]\r\nRunning=1\r\nCount=1\r\nTasks=" + row + "%G1\r\n" << false;
     QTest::newRow("cut escape") << "[Queue]\r\nRunning=1\r\nCount=1\r\nTasks=" + row + "%4\r\n" << false;
     QTest::newRow("folder in its place") << QByteArray() << true;
+    // No path is longer than 4,096 bytes: a longer text is damage, however it is written.
+    ltvItemData longName = Record(QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("ab"));
+    QTest::newRow("a name longer than a path") << QueueText(true, {Record(QStringLiteral("/v/a.mp4")), longName}) << false;
+    ltvItemData longEscaped = Record(QStringLiteral("/v/a.mp4"));
+    longEscaped.OutName = QString(4097, QLatin1Char(';'));
+    QTest::newRow("an escaped name longer than a path") << QueueText(false, {longEscaped}) << false;
+    ltvItemData longTime = Record(QStringLiteral("/v/a.mp4"));
+    longTime.StartTime = QStringLiteral("00:00:") + QString(5000, QLatin1Char('0'));
+    QTest::newRow("a time longer than a path") << QueueText(true, {longTime}) << false;
+    // Found by fuzzing: the start time goes to the transcoder as it stands, and its blank made two
+    // arguments of it (the second an output file that "-y" would overwrite).
+    ltvItemData startNoTime = Record(QStringLiteral("/v/a.mp4"));
+    startNoTime.StartTime = QStringLiteral("00:00:01 /home/user/notes.txt");
+    QTest::newRow("a start time that is no time") << QueueText(true, {startNoTime}) << false;
+    const QByteArray run = "[Run]\r\nProfile=P\r\nOutput Path=/out/\r\nOverwrite=1\r\nSimultaneous=1\r\n"
+                           "Auto Open Dir=1\r\nAuto Exit=0\r\nAuto Turn Off=0\r\n";
+    const QVector<ltvItemData> one{Record(QStringLiteral("/v/a.mp4"))};
+    QTest::newRow("run: a count that is no number") << QueueText(true, one, QByteArray(run).replace("Simultaneous=1", "Simultaneous=two")) << false;
+    QTest::newRow("run: no conversion at once") << QueueText(true, one, QByteArray(run).replace("Simultaneous=1", "Simultaneous=0")) << false;
+    QTest::newRow("run: a flag that is no flag") << QueueText(true, one, QByteArray(run).replace("Overwrite=1", "Overwrite=yes")) << false;
+    QTest::newRow("run: a broken escape") << QueueText(true, one, QByteArray(run).replace("/out/", "/out%2/")) << false;
+    QTest::newRow("run: a folder longer than a path") << QueueText(true, one, QByteArray(run).replace("/out/", "/" + QByteArray(4096, 'o') + "/")) << false;
+    QTest::newRow("run: a setting missing") << QueueText(true, one, QByteArray(run).replace("Auto Exit=0\r\n", "")) << false;
 }
 
 void TestTaskQueue::unreadableFileIsSetAside()
@@ -302,11 +452,17 @@ void TestTaskQueue::abnormalEndAsks_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("restored");
+    QTest::addColumn<QString>("question");
 
-    QTest::newRow("yes") << 3 << false << true << true << 3;
-    QTest::newRow("no") << 3 << false << false << true << 0;
-    QTest::newRow("no, with the setting on") << 3 << true << false << true << 0;
-    QTest::newRow("empty list: nothing to ask") << 0 << false << true << false << 0;
+    const QString three = QStringLiteral("Restore the 3 tasks from the last time Tessivo ran?");
+    QTest::newRow("yes") << 3 << false << true << true << 3 << three;
+    QTest::newRow("no") << 3 << false << false << true << 0 << three;
+    QTest::newRow("no, with the setting on") << 3 << true << false << true << 0 << three;
+    QTest::newRow("empty list: nothing to ask") << 0 << false << true << false << 0 << QString();
+    QTest::newRow("one task") << 1 << false << true << true << 1
+                              << QStringLiteral("Restore the 1 task from the last time Tessivo ran?");
+    QTest::newRow("two tasks") << 2 << false << true << true << 2
+                               << QStringLiteral("Restore the 2 tasks from the last time Tessivo ran?");
 }
 
 void TestTaskQueue::abnormalEndAsks()
@@ -316,6 +472,7 @@ void TestTaskQueue::abnormalEndAsks()
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     QFETCH(int, restored);
+    QFETCH(QString, question);
     QueueFixture f(keep);
     const QStringList statuses{QStringLiteral("Complete"), QStringLiteral("Converting"), QStringLiteral("OK")};
     QVector<ltvItemData> kept;
@@ -335,26 +492,106 @@ void TestTaskQueue::abnormalEndAsks()
     if (asked) {
         QCOMPARE(f.ts.messages.boxes.first().kind, QStringLiteral("question"));
         QCOMPARE(f.ts.messages.boxes.first().caption, QStringLiteral("Tessivo"));
-        QCOMPARE(f.ts.messages.boxes.first().text, QStringLiteral("Restore the 3 tasks from the last time Tessivo ran?"));
+        QCOMPARE(f.ts.messages.boxes.first().text, question);
         // Enter restores: only a deliberate No gives the list up.
         QVERIFY(f.ts.messages.boxes.first().yesByDefault);
     }
     QCOMPARE(f.list()->topLevelItemCount(), restored + 1);
     for (int i = 0; i < restored; ++i) {
         ltvItemData expected = kept[i];
-        // Its conversion was cut off.
+        // Its conversion was cut off, and the row says so.
         if (expected.Status == QStringLiteral("Converting"))
-            expected.Status.clear();
+            expected.Status = QStringLiteral("Interrupted");
         ltvItemData r;
         ReadTaskRecord(f.list(), i, TaskField::All, r);
         QCOMPARE(Texts(r), Texts(expected));
     }
     QCOMPARE(f.list()->topLevelItem(restored)->text(0), late);
+    // A file that keeps no run leaves the window's own settings.
+    QCOMPARE(form->edtOutputdir->text(), f.folder.path());
     // The file now follows this run's list.
     QVERIFY(f.waitIdle());
     QCOMPARE(Texts(ReadQueue(f.queue()).Tasks), ListTexts(f.list()));
     form->close();
     QVERIFY(!QFileInfo::exists(f.queue()) || keep);
+}
+
+void TestTaskQueue::restoreBringsBackItsRun_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("folder"); // below the test's folder; empty: the program folder
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<int>("simultaneous");
+    QTest::addColumn<bool>("openDir");
+
+    const QByteArray run = "[Run]\r\nAuto Turn Off=0\r\nAuto Exit=0\r\nAuto Open Dir=0\r\nSimultaneous=2\r\n"
+                           "Overwrite=0\r\nOutput Path=@OUT@/a%3Db %5B1%5D/\r\nProfile=MKV - H.264 + AAC\r\n";
+    const int two = std::min(2, QThread::idealThreadCount());
+    QTest::newRow("kept with the list") << run << "MKV - H.264 + AAC" << "a=b [1]/" << true << two << false;
+    QTest::newRow("a profile that is gone")
+        << QByteArray(run).replace("MKV - H.264 + AAC", "Gone") << "AVI - MPEG-4 + MP3" << "a=b [1]/" << true << two
+        << false;
+    // Files written before the run was kept: the window's own settings stay.
+    QTest::newRow("none kept") << QByteArray() << "AVI - MPEG-4 + MP3" << QString() << false << 1 << true;
+}
+
+void TestTaskQueue::restoreBringsBackItsRun()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(QString, profile);
+    QFETCH(QString, folder);
+    QFETCH(bool, rename);
+    QFETCH(int, simultaneous);
+    QFETCH(bool, openDir);
+    QueueFixture f;
+    f.folder.copyShippedProfiles();
+    QTemporaryDir out;
+    const QString expectedFolder = folder.isEmpty() ? f.folder.path() : out.path() + QLatin1Char('/') + folder;
+    QVERIFY(QDir().mkpath(expectedFolder + QStringLiteral("sub")));
+
+    // The second task was converting when its program was killed; the first task's output name
+    // leads into a folder below the output folder.
+    ltvItemData first = Record(QStringLiteral("/clips/one.avi"));
+    first.OutName = QStringLiteral("sub/take one");
+    const ltvItemData second = Record(QStringLiteral("/clips/two.avi"), QStringLiteral("Converting"));
+    f.folder.write(QueueName, QueueText(true, {first, second}, QByteArray(run).replace("@OUT@", QFile::encodeName(out.path()))));
+    // What its conversions left, by a process that is gone: in each folder a restored task writes to.
+    const QStringList cutOff{f.folder.write(QStringLiteral(".x.part-4194303.avi"), "partial"),
+                             expectedFolder + QStringLiteral(".two.part-4194303.mkv"),
+                             expectedFolder + QStringLiteral("sub/.take one.part-4194303.mkv")};
+    WriteFile(cutOff[1], "partial");
+    WriteFile(cutOff[2], "partial");
+
+    TMainForm *form = f.start();
+    QCOMPARE(f.ts.messages.boxes.size(), 1);
+    QCOMPARE(f.list()->topLevelItemCount(), 2);
+    QCOMPARE(form->cmbProfile->currentText(), profile);
+    QCOMPARE(form->OutputExtension, profile.startsWith(QLatin1String("MKV")) ? QStringLiteral(".mkv") : QStringLiteral(".avi"));
+    QCOMPARE(form->edtOutputdir->text(), expectedFolder);
+    QCOMPARE(form->SettingForm->RenameChosen(), rename);
+    QCOMPARE(form->SettingForm->SimultaneousChosen(), simultaneous);
+    QCOMPARE(form->SettingForm->OpenDirChosen(), openDir);
+    QVERIFY(!form->SettingForm->ExitChosen() && !form->SettingForm->TurnOffChosen());
+    for (const QString &path : cutOff)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    QCOMPARE(f.list()->topLevelItem(0)->text(3), QStringLiteral("OK"));
+    QCOMPARE(f.list()->topLevelItem(1)->text(3), QStringLiteral("Interrupted"));
+
+    // The file keeps the run as the window has it now.
+    QVERIFY(f.waitIdle());
+    QCOMPARE(Texts(ReadQueue(f.queue()).Tasks), ListTexts(f.list()));
+    const TNewInifile kept(f.queue());
+    QCOMPARE(kept.ReadString(QStringLiteral("Run"), QStringLiteral("Profile"), QString()), profile);
+
+    // The next Start clears the mark at once, before the task's turn comes.
+    form->SettingForm->chkOpenDir->setChecked(false);
+    form->tbtnStartClick();
+    QVERIFY(form->ConversionRun->IsBusy());
+    QCOMPARE(f.list()->topLevelItem(1)->text(3), QString());
+    QVERIFY(QTest::qWaitFor([&] { return !form->ConversionRun->IsBusy(); }, 30000));
+    const QString after = f.list()->topLevelItem(1)->text(3);
+    QVERIFY2(after == QStringLiteral("Complete") || after == QStringLiteral("Failed"), qPrintable(after));
 }
 
 void TestTaskQueue::fileFollowsTheList()
@@ -407,7 +644,7 @@ void TestTaskQueue::fileFollowsTheList()
     QVERIFY(f.ts.messages.boxes.isEmpty());
 }
 
-void TestTaskQueue::secondProgramLeavesTheFileAlone()
+void TestTaskQueue::everyWindowKeepsItsOwnFile()
 {
     QueueFixture f(true);
     const QVector<ltvItemData> kept{Record(QStringLiteral("/clips/a.avi")), Record(QStringLiteral("/clips/b.avi"))};
@@ -417,20 +654,34 @@ void TestTaskQueue::secondProgramLeavesTheFileAlone()
     QLockFile other(f.queue() + QStringLiteral(".lock"));
     QVERIFY(other.tryLock(0));
 
+    // A second window keeps its list in the next file, and leaves the first program's alone.
     TMainForm *form = f.start();
     QVERIFY(f.ts.messages.boxes.isEmpty());
     QCOMPARE(f.list()->topLevelItemCount(), 0);
-    QVERIFY(!form->TaskQueue->IsActive());
+    QVERIFY(form->TaskQueue->IsActive());
+    const QString second = f.folder.file(QStringLiteral("Queue-2.ini"));
+    QCOMPARE(form->TaskQueue->QueuePath(), second);
     form->AddTaskFiles({QStringLiteral("/clips/c.avi")});
-    QTest::qWait(50);
+    QVERIFY(f.waitIdle());
+    const TaskQueueContent own = ReadQueue(second);
+    QVERIFY(own.Running);
+    QCOMPARE(own.Tasks.size(), 1);
+    QCOMPARE(own.Tasks.first().InputPath, QStringLiteral("/clips/c.avi"));
     form->close();
     QCOMPARE(f.folder.read(QueueName), before);
+    QVERIFY(!ReadQueue(second).Running);
 
-    // Once that program has gone, the next start takes the file over.
+    // Once that program has gone, the next start takes the first file and brings back both
+    // lists: the one cut off (asked about) and the one kept at a close.
     other.unlock();
-    f.start();
+    form = f.start();
     QCOMPARE(f.ts.messages.boxes.size(), 1);
-    QCOMPARE(f.list()->topLevelItemCount(), 2);
+    QCOMPARE(f.ts.messages.boxes.first().text, QStringLiteral("Restore the 2 tasks from the last time Tessivo ran?"));
+    QCOMPARE(form->TaskQueue->QueuePath(), f.queue());
+    QCOMPARE(ListTexts(f.list()), Texts(kept + own.Tasks));
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(f.waitIdle());
+    QCOMPARE(Texts(ReadQueue(f.queue()).Tasks), ListTexts(f.list()));
 }
 
 void TestTaskQueue::killedDuringRunComesBack()
@@ -449,18 +700,12 @@ void TestTaskQueue::killedDuringRunComesBack()
         inputs << copy;
     }
 
+    // Its run: a profile other than the first, its own output folder, renaming.
+    const QString profile = QStringLiteral("MKV - H.264 + AAC");
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(qEnvironmentVariable("TESSIVO_RUN_BATCH"), QStringList{folder.path(), out.path()} + inputs);
-    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-    QByteArray said;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            said += child.readAllStandardOutput();
-            return said.contains("started") || child.state() != QProcess::Running;
-        },
-        120000));
-    QCOMPARE(child.state(), QProcess::Running);
+    QVERIFY(StartBatch(child, QStringList{QStringLiteral("--profile"), profile, QStringLiteral("--rename"), folder.path(),
+                                          out.path()}
+                                  + inputs));
     // Killed while a later task converts, once an earlier one is done.
     const QString queue = folder.file(QueueName);
     TaskQueueContent seen;
@@ -469,12 +714,15 @@ void TestTaskQueue::killedDuringRunComesBack()
             seen = ReadQueue(queue);
             return seen.Tasks.size() == 20 && seen.Tasks.at(0).Status != QStringLiteral("Converting")
                    && std::any_of(seen.Tasks.begin(), seen.Tasks.end(),
-                                  [](const ltvItemData &r) { return r.Status == QStringLiteral("Converting"); });
+                                  [](const ltvItemData &r) { return r.Status == QStringLiteral("Converting"); })
+                   && !TemporaryFilesIn(out.path()).isEmpty();
         },
         60000));
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    // What the cut-off conversion was writing.
+    QVERIFY(!TemporaryFilesIn(out.path()).isEmpty());
 
     // The file the killed program left: running, every task as it had it.
     const TaskQueueContent left = ReadQueue(queue);
@@ -508,12 +756,80 @@ void TestTaskQueue::killedDuringRunComesBack()
         if (i < converting)
             QVERIFY2(!r.Status.isEmpty() && r.Status != QStringLiteral("OK"), qPrintable(r.Status));
         else if (i == converting)
-            QCOMPARE(r.Status, QString());
+            QCOMPARE(r.Status, QStringLiteral("Interrupted"));
         else
             QCOMPARE(r.Status, QStringLiteral("OK"));
     }
     QVERIFY(form.panbg->isHidden());
     QVERIFY(form.tbtnStart->isEnabled());
+    // The run comes back with its list, and what it left in its folder is gone.
+    QCOMPARE(form.cmbProfile->currentText(), profile);
+    QCOMPARE(form.OutputExtension, QStringLiteral(".mkv"));
+    QCOMPARE(form.edtOutputdir->text(), out.path());
+    QVERIFY(form.SettingForm->RenameChosen());
+    QCOMPARE(TemporaryFilesIn(out.path()), QStringList());
+}
+
+void TestTaskQueue::twoKilledWindowsBothComeBack()
+{
+    // Two windows on one program folder, each converting its own list into its own folder (the
+    // fake transcoder takes 10 s a task), both killed.
+    ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    folder.copyShippedProfiles();
+    folder.write(QStringLiteral("fake_transcoder.script"), "chunks=100\ndelay_ms=100\n");
+    QTemporaryDir clips;
+    QTemporaryDir outA;
+    QTemporaryDir outB;
+    QStringList inputsA;
+    QStringList inputsB;
+    for (const QString &name : {QStringLiteral("a1"), QStringLiteral("a2")})
+        inputsA << clips.filePath(name + QStringLiteral(".avi"));
+    for (const QString &name : {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")})
+        inputsB << clips.filePath(name + QStringLiteral(".avi"));
+    for (const QString &input : inputsA + inputsB)
+        WriteFile(input, "x");
+
+    QProcess first;
+    QVERIFY(StartBatch(first, QStringList{QStringLiteral("--profile"), QStringLiteral("MKV - H.264 + AAC"), folder.path(),
+                                          outA.path()}
+                                  + inputsA));
+    QVERIFY(WaitConverting(folder.file(QueueName), 2, outA.path()));
+    QProcess second;
+    QVERIFY(StartBatch(second, QStringList{QStringLiteral("--profile"), QStringLiteral("WebM - VP9 + Opus"), folder.path(),
+                                           outB.path()}
+                                   + inputsB));
+    QVERIFY(WaitConverting(folder.file(QStringLiteral("Queue-2.ini")), 3, outB.path()));
+    for (QProcess *child : {&first, &second}) {
+        ::kill(pid_t(child->processId()), SIGKILL);
+        QVERIFY(child->waitForFinished(10000));
+    }
+
+    // The next start brings both lists back: its own file's first, with that window's run.
+    TestServices ts;
+    ts.messages.answerYes = true;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QCOMPARE(ts.messages.boxes.size(), 1);
+    QCOMPARE(ts.messages.boxes.first().text, QStringLiteral("Restore the 5 tasks from the last time Tessivo ran?"));
+    QStringList restored;
+    QStringList statuses;
+    for (int row = 0; row < form.ltvTask->topLevelItemCount(); ++row) {
+        restored << form.ltvTask->topLevelItem(row)->text(0);
+        statuses << form.ltvTask->topLevelItem(row)->text(3);
+    }
+    QCOMPARE(restored, inputsA + inputsB);
+    QCOMPARE(statuses, (QStringList{QStringLiteral("Interrupted"), QStringLiteral("OK"), QStringLiteral("Interrupted"),
+                                    QStringLiteral("OK"), QStringLiteral("OK")}));
+    QCOMPARE(form.cmbProfile->currentText(), QStringLiteral("MKV - H.264 + AAC"));
+    QCOMPARE(form.edtOutputdir->text(), outA.path());
+    // What both cut-off conversions left is gone, from both folders.
+    QCOMPARE(TemporaryFilesIn(outA.path()), QStringList());
+    QCOMPARE(TemporaryFilesIn(outB.path()), QStringList());
+    // One window, one file: the other list now lives in it.
+    QCOMPARE(form.TaskQueue->QueuePath(), folder.file(QueueName));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Queue-2.ini"))));
+    QVERIFY(QTest::qWaitFor([&] { return form.TaskQueue->IsIdle(); }, 10000));
+    QCOMPARE(ReadQueue(folder.file(QueueName)).Tasks.size(), 5);
 }
 
 TESSIVO_TEST_MAIN(TestTaskQueue)

@@ -3,16 +3,21 @@
 // task a new name and a time range, then presses Start and lets the run go on. It prints
 // "started" once the run has begun. Tests kill it while it converts.
 //
-// Usage: run_batch PROGRAM_FOLDER OUTPUT_FOLDER INPUT...
+// Usage: run_batch [--profile NAME] [--rename] [--simultaneous N] PROGRAM_FOLDER OUTPUT_FOLDER INPUT...
 // Task i (from 1) is named "take i" with the extension ".avi", from 00:00:00.5 to 00:00:02.
+// The options choose the profile (by name) and the General settings of the run.
 
 #include "app/TMainForm.h"
 #include "profiles/TProfilePanel.h"
+#include "settings/TSettingForm.h"
 #include "tasks/TaskOptions.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -24,16 +29,37 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: run_batch PROGRAM_FOLDER OUTPUT_FOLDER INPUT...\n");
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString profile;
+    bool rename = false;
+    int simultaneous = 0;
+    while (arguments.size() > 1 && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--profile"))
+            profile = arguments.takeFirst();
+        else if (option == QLatin1String("--rename"))
+            rename = true;
+        else if (option == QLatin1String("--simultaneous"))
+            simultaneous = arguments.takeFirst().toInt();
+    }
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: run_batch [--profile NAME] [--rename] [--simultaneous N] PROGRAM_FOLDER "
+                             "OUTPUT_FOLDER INPUT...\n");
         return 2;
     }
     TestServices ts;
-    TMainForm form(arguments.at(1), ts.services, arguments.mid(3));
+    TMainForm form(arguments.at(0), ts.services, arguments.mid(2));
     form.show();
     form.CompleteStartup();
-    form.edtOutputdir->setText(arguments.at(2));
+    form.edtOutputdir->setText(arguments.at(1));
+    if (!profile.isEmpty()) {
+        form.cmbProfile->setCurrentIndex(form.cmbProfile->findText(profile, Qt::MatchExactly));
+        form.cmbProfileChange();
+    }
+    if (rename)
+        form.SettingForm->rdbRename->setChecked(true);
+    if (simultaneous > 0)
+        form.SettingForm->speSimultaneous->setValue(simultaneous);
 
     QTreeWidget *list = form.ltvTask;
     TValueListEditor *grid = form.ProfilePanel->vleOutput;
