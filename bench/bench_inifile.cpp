@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,14 @@ QByteArray PreferencesText()
     return text;
 }
 
+// The processor time of this process, which a busy machine does not stretch as it does the wall clock.
+double CpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -83,22 +92,25 @@ int BenchProfile(const QString &folder, int parameters, int rounds)
     std::printf("profile of %d parameters (%lld bytes), loaded as the command-line tool loads it:\n", parameters,
                 static_cast<long long>(text.size()));
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     for (int round = 1; round <= rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = CpuMs();
         const CliProfile profile = CliProfile::LoadFile(path);
+        cpuTimes.push_back(CpuMs() - cpuStart);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (profile.arguments.isEmpty()) {
             std::fprintf(stderr, "the profile gave no arguments\n");
             return 1;
         }
-        std::printf("  load %d  %10.1f ms\n", round, times.back());
+        std::printf("  load %-4d %10.1f ms  (processor %.1f ms)\n", round, times.back(), cpuTimes.back());
         std::fflush(stdout);
     }
     const double median = Median(times);
-    std::printf("  median  %10.1f ms", median);
+    std::printf("  median    %10.1f ms  (processor %.1f ms)", median, Median(cpuTimes));
     if (parameters == ProfileGoalParameters)
-        std::printf("   (goal: under %.0f ms: %s)", ProfileGoalMs, median < ProfileGoalMs ? "met" : "missed");
+        std::printf("   goal: under %.0f ms: %s", ProfileGoalMs, median < ProfileGoalMs ? "met" : "missed");
     std::printf("\n");
     return 0;
 }
