@@ -2,7 +2,8 @@
 //  profile N [ROUNDS]      a profile of N parameters, shaped like the shipped ones, loaded ROUNDS
 //                          times (default 5) as the command-line tool loads a profile: the panel's
 //                          first values, the transcoder arguments, the write-back. Prints each
-//                          load and the median. Goal: 8,000 parameters in under 100 ms.
+//                          load and the median, by the wall clock and in processor time.
+//                          Goal: 8,000 parameters in under 100 ms.
 //  preferences ROUNDS      a Preferences.ini of 20 keys ("Main" and "Default"), opened and read
 //                          key by key with the program's typed reads ROUNDS times; prints the time
 //                          a round. Meant for whole-process comparisons between two builds.
@@ -108,10 +109,12 @@ int BenchProfile(const QString &folder, int parameters, int rounds)
         std::fflush(stdout);
     }
     const double median = Median(times);
-    std::printf("  median    %10.1f ms  (processor %.1f ms)", median, Median(cpuTimes));
+    const double cpuMedian = Median(cpuTimes);
+    std::printf("  median    %10.1f ms  (processor %.1f ms)\n", median, cpuMedian);
+    // On a busy machine the wall clock also counts the time other programs had the processor.
     if (parameters == ProfileGoalParameters)
-        std::printf("   goal: under %.0f ms: %s", ProfileGoalMs, median < ProfileGoalMs ? "met" : "missed");
-    std::printf("\n");
+        std::printf("  goal: under %.0f ms: %s by the wall clock, %s in processor time\n", ProfileGoalMs,
+                    median < ProfileGoalMs ? "met" : "missed", cpuMedian < ProfileGoalMs ? "met" : "missed");
     return 0;
 }
 

@@ -8,10 +8,31 @@
 #include <utility>
 
 // The INI dialect's lookups and writes done the plain way: every lookup joins the lines into one
-// text, lower-cases it and searches it, with no index. The reader must give the same answers.
+// text, lower-cases it and searches it, with no index, and lines are split byte by byte. The
+// reader must give the same answers.
 class PlainIniModel
 {
 public:
+    // At CR LF, a lone CR or a lone LF; a break at the very end adds no line.
+    static QList<QByteArray> SplitLines(const QByteArray &text)
+    {
+        QList<QByteArray> lines;
+        qsizetype start = 0;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = text.at(i);
+            if (c == '\r' || c == '\n') {
+                lines.append(text.mid(start, i - start));
+                if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+        if (start < n)
+            lines.append(text.mid(start));
+        return lines;
+    }
+
     explicit PlainIniModel(QList<QByteArray> lines)
         : FLines(std::move(lines))
     {
@@ -22,7 +43,7 @@ public:
     bool Read(const QByteArray &section, const QByteArray &key, QByteArray &value) const
     {
         const QByteArray needle = LowerAscii(key + "=");
-        for (const QByteArray &line : SplitIniLines(SectionText(section))) {
+        for (const QByteArray &line : SplitLines(SectionText(section))) {
             const qsizetype at = LowerAscii(line).indexOf(needle);
             if (at >= 0) {
                 value = line.mid(at + needle.size());
@@ -47,7 +68,7 @@ public:
             FLines.append(line);
             return;
         }
-        const QList<QByteArray> body = SplitIniLines(SectionText(section));
+        const QList<QByteArray> body = SplitLines(SectionText(section));
         const QByteArray needle = LowerAscii(key + "=");
         int at = -1;
         for (int k = 0; k < body.size() && at < 0; ++k) {

@@ -2,9 +2,10 @@
 // Input: the file's bytes up to the first NUL; what follows drives the operations. The file is
 // taken as it is, or lengthened (each section's body, or the whole content repeated) so that the
 // reader's index does the lookups; names are random or pieces of the file's lines.
-// Properties: nothing crashes; every read and write gives what the plain search of the joined
-// text gives; a refused write changes no line; a value written where the dialect can hold it
-// reads back equal; lines saved and read back are the lines in memory.
+// Properties: nothing crashes; the file splits into the lines a plain byte loop finds; every read
+// and write gives what the plain search of the joined text gives; a refused write changes no
+// line; a value written where the dialect can hold it reads back equal; lines saved and read
+// back are the lines in memory.
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PlainIniModel.h"
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = ScratchFile(".ini");
     WriteScratch(path, content);
     auto ini = std::make_unique<TNewInifile>(path);
-    FUZZ_CHECK(ini->Lines() == SplitIniLines(content));
+    FUZZ_CHECK(ini->Lines() == PlainIniModel::SplitLines(content));
     PlainIniModel model(ini->Lines());
 
     for (int step = 0; step < 16 && fdp.remaining_bytes() > 0; ++step) {

@@ -37,16 +37,26 @@ using LookupText = QVarLengthArray<char, 128>;
 // before (when not 0) + text in UTF-8 + after, with only A to Z lower-cased.
 LookupText Lowered(char before, const QString &text, char after)
 {
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray utf8 = ascii ? QByteArray() : text.toUtf8();
-    const qsizetype size = ascii ? text.size() : utf8.size();
-    LookupText out(size + (before ? 1 : 0) + 1);
+    LookupText out(text.size() + 2);
     char *p = out.data();
     if (before)
         *p++ = before;
-    for (qsizetype i = 0; i < size; ++i)
-        *p++ = LowerAscii(ascii ? static_cast<char>(text.at(i).unicode()) : utf8.at(i));
-    *p = after;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            // Beyond ASCII: the whole text's UTF-8, as it is stored.
+            const QByteArray utf8 = text.toUtf8();
+            out.resize(utf8.size() + 2);
+            p = out.data();
+            if (before)
+                *p++ = before;
+            for (const char b : utf8)
+                *p++ = LowerAscii(b);
+            break;
+        }
+        *p++ = LowerAscii(static_cast<char>(c.unicode()));
+    }
+    *p++ = after;
+    out.resize(p - out.data());
     return out;
 }
 
@@ -64,19 +74,21 @@ IniLineIndex::IniLineIndex(const QList<QByteArray> &lines)
         size += line.size() + 2;
     FText.resize(size);
     FStarts.reserve(lines.size() + 1);
-    char *out = FText.data();
+    char *const text = FText.data();
     qsizetype at = 0;
     for (const QByteArray &line : lines) {
         FStarts.append(at);
-        for (const char c : line) {
-            if (c == '[')
-                FBrackets.append(at);
-            out[at++] = LowerAscii(c);
-        }
-        out[at++] = '\r';
-        out[at++] = '\n';
+        if (!line.isEmpty())
+            std::memcpy(text + at, line.constData(), size_t(line.size()));
+        at += line.size();
+        text[at++] = '\r';
+        text[at++] = '\n';
     }
     FStarts.append(at);
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = LowerAscii(text[i]);
+    for (qsizetype i = Find(FText, '['); i >= 0; i = Find(FText, '[', i + 1))
+        FBrackets.append(i);
 }
 
 QByteArrayView IniLineIndex::Text(qsizetype from, qsizetype to) const
@@ -109,17 +121,17 @@ qsizetype IniLineIndex::FindHeader(QByteArrayView header) const
         return Search(0, FText.size(), header);
     if (!FHeadersBuilt) {
         FHeadersBuilt = true;
-        qsizetype open = -1;
-        for (qsizetype i = 0; i < FText.size(); ++i) {
-            const char c = FText.at(i);
-            if (c == '[') {
-                open = i;
-            } else if (c == ']') {
-                if (open >= 0 && !FHeaders.contains(Text(open, i + 1)))
-                    FHeaders.insert(Text(open, i + 1), open);
-                open = -1;
-            } else if (c == '\r' || c == '\n') {
-                open = -1;
+        // A header-shaped text runs from a "[" to a "]" before the next "[" and the line's end.
+        const char *const text = FText.constData();
+        for (qsizetype k = 0; k < FBrackets.size(); ++k) {
+            const qsizetype open = FBrackets.at(k);
+            const qsizetype limit = k + 1 < FBrackets.size() ? FBrackets.at(k + 1) : FText.size();
+            for (qsizetype i = open + 1; i < limit && text[i] != '\r' && text[i] != '\n'; ++i) {
+                if (text[i] == ']') {
+                    if (!FHeaders.contains(Text(open, i + 1)))
+                        FHeaders.insert(Text(open, i + 1), open);
+                    break;
+                }
             }
         }
     }

@@ -12,28 +12,38 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The first c from at on, or end (memchr: a loop over every byte was most of opening a long file).
+static const char *Next(const char *at, const char *end, char c)
+{
+    const void *found = at < end ? std::memchr(at, c, size_t(end - at)) : nullptr;
+    return found ? static_cast<const char *>(found) : end;
+}
+
 QList<QByteArray> SplitIniLines(const QByteArray &text)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text.at(i);
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
-                ++i;
-            start = i + 1;
-        }
+    const char *start = text.constData();
+    const char *const end = start + text.size();
+    const char *cr = Next(start, end, '\r');
+    const char *lf = Next(start, end, '\n');
+    while (cr != end || lf != end) {
+        const char *lineBreak = std::min(cr, lf);
+        lines.append(QByteArray(start, lineBreak - start));
+        start = lineBreak == cr && lf == cr + 1 ? lf + 1 : lineBreak + 1;
+        if (cr < start)
+            cr = Next(start, end, '\r');
+        if (lf < start)
+            lf = Next(start, end, '\n');
     }
-    if (start < n)
-        lines.append(text.mid(start));
+    if (start < end)
+        lines.append(QByteArray(start, end - start));
     return lines;
 }
 
