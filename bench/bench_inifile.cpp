@@ -4,6 +4,8 @@
 //                          first values, the transcoder arguments, the write-back. Prints each
 //                          load and the median, by the wall clock and in processor time.
 //                          Goal: 8,000 parameters in under 100 ms.
+//  save N                  the same profile saved once as the profile editor saves it: each
+//                          parameter read, then its choice written back where it stands.
 //  preferences ROUNDS      a Preferences.ini of 20 keys ("Main" and "Default"), opened and read
 //                          key by key with the program's typed reads ROUNDS times; prints the time
 //                          a round. Meant for whole-process comparisons between two builds.
@@ -11,6 +13,7 @@
 
 #include "cli/CliProfile.h"
 #include "platform/TessivoError.h"
+#include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
 
 #include <QCoreApplication>
@@ -118,6 +121,37 @@ int BenchProfile(const QString &folder, int parameters, int rounds)
     return 0;
 }
 
+// The profile editor's save with every row as the profile shows it: a write a parameter, each
+// after the reads of its parameter, as the editor does them.
+int BenchSave(const QString &folder, int parameters)
+{
+    const QString path = folder + QStringLiteral("/Bench.apf");
+    if (!WriteFile(path, ProfileText(parameters))) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = CpuMs();
+    auto ini = std::make_unique<TNewInifile>(path);
+    const int count = ProfileParameterCount(*ini);
+    ProfileGroup group = ProfileGroup::Advanced;
+    for (int i = 0; i < count; ++i) {
+        const ProfileParameter p = ReadProfileParameter(*ini, i, group);
+        group = p.group;
+        if (p.isList) {
+            ini->WriteInteger(p.name, QStringLiteral("Index"), p.index);
+        } else {
+            ini->WriteString(p.name, QStringLiteral("Caption"), p.caption);
+            ini->WriteString(p.name, QStringLiteral("Value"), p.caption);
+        }
+    }
+    TNewInifile::SaveAndFree(ini.release());
+    std::printf("profile of %d parameters saved as the profile editor saves it: %.1f ms (processor %.1f ms)\n",
+                parameters, double(timer.nsecsElapsed()) / 1e6, CpuMs() - cpuStart);
+    return 0;
+}
+
 int BenchPreferences(const QString &folder, int rounds)
 {
     const QString path = folder + QStringLiteral("/Preferences.ini");
@@ -158,8 +192,10 @@ int main(int argc, char *argv[])
     const QString mode = args.value(1);
     bool ok = false;
     const int count = args.value(2).toInt(&ok);
-    if ((mode != QLatin1String("profile") && mode != QLatin1String("preferences")) || !ok || count < 1) {
+    if ((mode != QLatin1String("profile") && mode != QLatin1String("save") && mode != QLatin1String("preferences"))
+        || !ok || count < 1) {
         std::fprintf(stderr, "usage: bench_inifile profile PARAMETERS [ROUNDS]\n"
+                             "       bench_inifile save PARAMETERS\n"
                              "       bench_inifile preferences ROUNDS\n");
         return 2;
     }
@@ -171,6 +207,8 @@ int main(int argc, char *argv[])
     try {
         if (mode == QLatin1String("profile"))
             return BenchProfile(folder.path(), count, args.size() > 3 ? std::max(1, args.value(3).toInt()) : 5);
+        if (mode == QLatin1String("save"))
+            return BenchSave(folder.path(), count);
         return BenchPreferences(folder.path(), count);
     } catch (const TessivoError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
