@@ -17,7 +17,7 @@
 //
 // The searches run over an index of the lines, built at the first lookup after a change, so a
 // file with thousands of sections is not searched whole for every key. It answers exactly what a
-// search of the whole text would.
+// search of the whole text would. Lookups fill the index, so an object serves one thread at a time.
 class TNewInifile
 {
 public:
