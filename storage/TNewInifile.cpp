@@ -9,30 +9,41 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The first c from at on, or end (memchr: a loop over every byte was most of opening a long file).
+static const char *Next(const char *at, const char *end, char c)
+{
+    const void *found = at < end ? std::memchr(at, c, size_t(end - at)) : nullptr;
+    return found ? static_cast<const char *>(found) : end;
+}
+
 QList<QByteArray> SplitIniLines(const QByteArray &text)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text.at(i);
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
-                ++i;
-            start = i + 1;
-        }
+    const char *start = text.constData();
+    const char *const end = start + text.size();
+    const char *cr = Next(start, end, '\r');
+    const char *lf = Next(start, end, '\n');
+    while (cr != end || lf != end) {
+        const char *lineBreak = std::min(cr, lf);
+        lines.append(QByteArray(start, lineBreak - start));
+        start = lineBreak == cr && lf == cr + 1 ? lf + 1 : lineBreak + 1;
+        if (cr < start)
+            cr = Next(start, end, '\r');
+        if (lf < start)
+            lf = Next(start, end, '\n');
     }
-    if (start < n)
-        lines.append(text.mid(start));
+    if (start < end)
+        lines.append(QByteArray(start, end - start));
     return lines;
 }
 
@@ -60,69 +71,39 @@ TNewInifile::TNewInifile(const QString &fileName)
     FLines = SplitIniLines(content);
 }
 
-QByteArray TNewInifile::SectionText(const QByteArray &section) const
+const IniLineIndex &TNewInifile::Index() const
 {
-    QByteArray all;
-    for (const QByteArray &line : FLines) {
-        all += line;
-        all += "\r\n";
-    }
-    const QByteArray header = LowerAscii("[" + section + "]");
-    const qsizetype at = LowerAscii(all).indexOf(header);
-    if (at < 0)
-        return {};
-    QByteArray rest = all.mid(at + header.size());
-    const qsizetype bracket = rest.indexOf('[');
-    if (bracket >= 0)
-        rest.truncate(bracket);
-    return rest;
+    if (!FIndex)
+        FIndex = std::make_unique<IniLineIndex>(FLines);
+    return *FIndex;
 }
 
-bool TNewInifile::FindValue(const QByteArray &key, const QList<QByteArray> &lines, QByteArray &value)
+bool TNewInifile::FindValue(const QString &section, const QString &key, QByteArrayView &value) const
 {
-    const QByteArray needle = LowerAscii(key + "=");
-    for (const QByteArray &line : lines) {
-        const qsizetype at = LowerAscii(line).indexOf(needle);
-        if (at >= 0) {
-            value = line.mid(at + needle.size());
-            return true;
-        }
-    }
-    return false;
-}
-
-int TNewInifile::FindSectionLine(const QByteArray &section) const
-{
-    const QByteArray header = LowerAscii("[" + section + "]");
-    for (int i = 0; i < FLines.size(); ++i) {
-        if (LowerAscii(FLines.at(i)).contains(header))
-            return i;
-    }
-    return -1;
-}
-
-int TNewInifile::FindKeyLine(const QByteArray &section, const QByteArray &key) const
-{
-    const QList<QByteArray> body = SplitIniLines(SectionText(section));
-    const QByteArray needle = LowerAscii(key + "=");
-    for (int k = 0; k < body.size(); ++k) {
-        if (LowerAscii(body.at(k)).contains(needle))
-            return k;
-    }
-    return -1;
+    const IniLineIndex &index = Index();
+    const IniLineIndex::Body body = index.FindSection(section);
+    const qsizetype from = index.FindKey(body, key);
+    if (from < 0)
+        return false;
+    // The value runs to the end of its line, or to the "[" that ends the section on it.
+    const int line = index.LineAt(body, from - 1);
+    const qsizetype to = std::min(index.LineEnd(line), body.to);
+    value = QByteArrayView(FLines.at(line)).sliced(from - index.LineStart(line), to - from);
+    return true;
 }
 
 QString TNewInifile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    QByteArray value;
-    if (!FindValue(key.toUtf8(), SplitIniLines(SectionText(section.toUtf8())), value))
+    QByteArrayView value;
+    if (!FindValue(section, key, value))
         return def;
     return QString::fromUtf8(value);
 }
 
-bool TNewInifile::TryStrToInt(const QString &text, int &value)
+// TryStrToInt over bytes. The stored UTF-8 can be taken as it is: the rule accepts ASCII only, and
+// any other character fails it as bytes just as it does as text.
+static bool TryBytesToInt(QByteArrayView s, int &value)
 {
-    const QByteArray s = text.toLatin1();
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n && s.at(i) == ' ')
@@ -168,10 +149,17 @@ bool TNewInifile::TryStrToInt(const QString &text, int &value)
     return true;
 }
 
+bool TNewInifile::TryStrToInt(const QString &text, int &value)
+{
+    return TryBytesToInt(text.toLatin1(), value);
+}
+
 int TNewInifile::ReadInteger(const QString &section, const QString &key, int def) const
 {
+    // A missing key gives the default, as the default's own text would.
+    QByteArrayView text;
     int value = def;
-    if (TryStrToInt(ReadString(section, key, QString::number(def)), value))
+    if (FindValue(section, key, text) && TryBytesToInt(text, value))
         return value;
     return def;
 }
@@ -192,10 +180,14 @@ static bool TryStrToFloat(const QString &text, double &value)
 
 bool TNewInifile::ReadBool(const QString &section, const QString &key, bool def) const
 {
-    const QString text = ReadString(section, key, def ? QStringLiteral("-1") : QStringLiteral("0"));
+    // A missing key gives the default, as the default's own text ("-1" or "0") would.
+    QByteArrayView stored;
+    if (!FindValue(section, key, stored))
+        return def;
     int asInt = 0;
-    if (TryStrToInt(text, asInt))
+    if (TryBytesToInt(stored, asInt))
         return asInt != 0;
+    const QString text = QString::fromUtf8(stored);
     double asFloat = 0;
     if (TryStrToFloat(text, asFloat))
         return asFloat != 0;
@@ -221,27 +213,28 @@ void TNewInifile::WriteString(const QString &section, const QString &key, const 
     // key's line would no longer be where the lookup counts it.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
         throw EFCreateError(FFileName, QStringLiteral("The value of \"%1\" holds a line break.").arg(key));
-    const QByteArray sec = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const QByteArray v = value.toUtf8();
-    const QByteArray line = k + "=" + v;
-    const int h = FindSectionLine(sec);
-    if (h == -1) {
-        FLines.append("[" + sec + "]");
+    const QByteArray line = key.toUtf8() + "=" + value.toUtf8();
+    const IniLineIndex &index = Index();
+    const IniLineIndex::Body body = index.FindSection(section);
+    if (body.from < 0) {
+        FLines.append("[" + section.toUtf8() + "]");
         FLines.append(line);
+        LinesChanged();
         return;
     }
-    const int at = FindKeyLine(sec, k);
-    if (at == -1) {
+    // The header holds no line break, so it ends on the line where its body starts.
+    const int h = body.first;
+    const qsizetype at = index.FindKey(body, key);
+    const int keyLine = at < 0 ? -1 : index.LineAt(body, at - 1);
+    if (keyLine == -1) {
         FLines.insert(h + 1, line);
-    } else if (at == 0) {
+    } else if (keyLine == h) {
         // The key sits on the header's own line: keep the header, replace what follows it.
-        const QByteArray header = LowerAscii("[" + sec + "]");
-        const qsizetype end = LowerAscii(FLines.at(h)).indexOf(header) + header.size();
-        FLines[h] = FLines.at(h).left(end) + line;
-    } else if (h + at < FLines.size()) {
-        FLines[h + at] = line;
+        FLines[h] = FLines.at(h).left(body.from - index.LineStart(h)) + line;
+    } else {
+        FLines[keyLine] = line;
     }
+    LinesChanged();
 }
 
 void TNewInifile::WriteInteger(const QString &section, const QString &key, int value)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "storage/IniLineIndex.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 // The program's own INI reader and writer. The file is held as a list of lines and every
 // operation works on their text: sections and keys are found by case-blind substring search,
@@ -10,6 +14,10 @@
 // whole file back. Stored files rely on these rules; keep them.
 //
 // Text is handled as bytes: UTF-8 passes through unchanged and only A to Z are folded.
+//
+// The searches run over an index of the lines, built at the first lookup after a change, so a
+// file with thousands of sections is not searched whole for every key. It answers exactly what a
+// search of the whole text would. Lookups fill the index, so an object serves one thread at a time.
 class TNewInifile
 {
 public:
@@ -42,13 +50,15 @@ public:
     static bool TryStrToInt(const QString &text, int &value);
 
 private:
-    QByteArray SectionText(const QByteArray &section) const;
-    int FindSectionLine(const QByteArray &section) const;
-    int FindKeyLine(const QByteArray &section, const QByteArray &key) const;
-    static bool FindValue(const QByteArray &key, const QList<QByteArray> &lines, QByteArray &value);
+    const IniLineIndex &Index() const;
+    // The key's value in the section, as UTF-8 bytes of its line; false when there is none.
+    bool FindValue(const QString &section, const QString &key, QByteArrayView &value) const;
+    // Every change to the lines goes through here, so no lookup sees an index of older lines.
+    void LinesChanged() { FIndex.reset(); }
 
     QString FFileName;
     QList<QByteArray> FLines;
+    mutable std::unique_ptr<IniLineIndex> FIndex; // null until a lookup needs it
 };
 
 // Splits text into lines at CR LF, a lone CR or a lone LF; a break at the very end adds no line.

@@ -23,6 +23,17 @@ struct IniWrite
 using IniWrites = QList<IniWrite>;
 Q_DECLARE_METATYPE(IniWrites)
 
+// A write, or a read and the value it must give, on one open object.
+struct IniStep
+{
+    bool write;
+    QString section;
+    QString key;
+    QString value;
+};
+using IniSteps = QList<IniStep>;
+Q_DECLARE_METATYPE(IniSteps)
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -32,6 +43,10 @@ private Q_SLOTS:
 
     void readString_data();
     void readString();
+    void readStringInLongFile_data();
+    void readStringInLongFile();
+    void readsAfterWrites_data();
+    void readsAfterWrites();
     void writeAndClose_data();
     void writeAndClose();
     void readInteger_data();
@@ -132,6 +147,119 @@ void TestIniFile::readString()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QCOMPARE(readOne(content, section, key, QStringLiteral("<default>")), expected);
+}
+
+// A file of the same sections and keys, each section's body and the file's end lengthened by lines
+// that hold no bracket and no "=", so that every lookup goes through the reader's index.
+static const QByteArray Filler(100, '~');
+
+static QList<QByteArray> Lengthened(const QList<QByteArray> &lines)
+{
+    const QList<QByteArray> filler(40, Filler);
+    QList<QByteArray> out;
+    for (const QByteArray &line : lines) {
+        if (line.contains('['))
+            out += filler;
+        out += line;
+    }
+    return out + filler;
+}
+
+static QByteArray Joined(const QList<QByteArray> &lines)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void TestIniFile::readStringInLongFile_data()
+{
+    readString_data();
+}
+
+void TestIniFile::readStringInLongFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QCOMPARE(readOne(Joined(Lengthened(SplitIniLines(content))), section, key, QStringLiteral("<default>")), expected);
+}
+
+void TestIniFile::readsAfterWrites_data()
+{
+    QTest::addColumn<bool>("longFile");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<IniSteps>("steps");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString def = QStringLiteral("<default>");
+    const auto W = [](const char *section, const char *key, const QString &value) {
+        return IniStep{true, QString::fromUtf8(section), QString::fromUtf8(key), value};
+    };
+    const auto R = [](const char *section, const char *key, const QString &value) {
+        return IniStep{false, QString::fromUtf8(section), QString::fromUtf8(key), value};
+    };
+    const auto row = [](const char *name, const QByteArray &before, const IniSteps &steps, const QByteArray &after) {
+        for (const bool longFile : {false, true})
+            QTest::addRow("%s%s", name, longFile ? " (long file)" : "") << longFile << before << steps << after;
+    };
+
+    row("a read after a write of the same key", "[S]\r\nK=1\r\n", {R("S", "K", "1"), W("S", "K", "2"), R("S", "K", "2")},
+        "[S]\r\nK=2\r\n");
+    row("an inserted line moves the sections below it", "[A]\r\nK=1\r\n[B]\r\nK=2\r\n",
+        {R("B", "K", "2"), W("A", "New", "x"), R("B", "K", "2"), R("A", "K", "1"), R("A", "New", "x"), W("B", "K", "3"),
+         R("B", "K", "3"), R("A", "K", "1")},
+        "[A]\r\nNew=x\r\nK=1\r\n[B]\r\nK=3\r\n");
+    row("each section finds its own line of a key the others share",
+        "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[C]\r\nX=3\r\n",
+        {R("C", "K", def), R("B", "K", "2"), W("C", "K", "4"), R("C", "K", "4"), R("A", "K", "1"), R("C", "X", "3")},
+        "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[C]\r\nK=4\r\nX=3\r\n");
+    row("a replaced line no longer matches its old key", "[S]\r\nSubType=x\r\nType=y\r\n",
+        {R("S", "SubType", "x"), W("S", "Type", "z"), R("S", "SubType", def), R("S", "Type", "z"), W("S", "Type", "w"),
+         R("S", "Type", "w")},
+        "[S]\r\nType=w\r\nType=y\r\n");
+    row("a value with a bracket hides the lines below it", "[S]\r\nA=1\r\nB=2\r\n",
+        {R("S", "B", "2"), W("S", "A", "x[y"), R("S", "A", "x"), R("S", "B", def), W("S", "B", "3"), R("S", "B", "3"),
+         R("S", "A", "x")},
+        "[S]\r\nB=3\r\nA=x[y\r\nB=2\r\n");
+    row("a value naming a header moves that section up", "[S]\r\nK=1\r\n[T]\r\nK=2\r\n",
+        {R("T", "K", "2"), W("S", "V", "[T]"), R("T", "K", "1"), R("S", "K", def), R("S", "V", "")},
+        "[S]\r\nV=[T]\r\nK=1\r\n[T]\r\nK=2\r\n");
+    row("a new section is found at once, and keeps its place", "[A]\r\nK=1\r\n",
+        {R("B", "K", def), W("B", "K", "2"), R("B", "K", "2"), W("B", "L", "3"), W("A", "M", "4"), R("B", "L", "3"),
+         R("B", "K", "2"), R("A", "M", "4"), R("A", "K", "1")},
+        "[A]\r\nM=4\r\nK=1\r\n[B]\r\nL=3\r\nK=2\r\n");
+    row("keys differing in case are one key", "[MAIN]\r\nTYPE=avi\r\n",
+        {R("main", "type", "avi"), W("Main", "type", "mkv"), R("MAIN", "Type", "mkv"), W("mAiN", "TyPe", "mp4"),
+         R("Main", "TYPE", "mp4")},
+        "[MAIN]\r\nTyPe=mp4\r\n");
+    row("a write on the header's line", "[Main]Type=avi\r\nPara=1\r\n",
+        {R("Main", "Type", "avi"), W("Main", "Type", "mp4"), R("Main", "Type", "mp4"), R("Main", "Para", "1")},
+        "[Main]Type=mp4\r\nPara=1\r\n");
+}
+
+void TestIniFile::readsAfterWrites()
+{
+    QFETCH(bool, longFile);
+    QFETCH(QByteArray, before);
+    QFETCH(IniSteps, steps);
+    QFETCH(QByteArray, after);
+
+    const QList<QByteArray> lines = SplitIniLines(before);
+    TNewInifile ini(writeFile(Joined(longFile ? Lengthened(lines) : lines)));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const IniStep &step = steps.at(i);
+        if (step.write)
+            ini.WriteString(step.section, step.key, step.value);
+        else
+            QVERIFY2(ini.ReadString(step.section, step.key, QStringLiteral("<default>")) == step.value,
+                     qPrintable(QStringLiteral("step %1: %2 of %3 is not \"%4\"").arg(i).arg(step.key, step.section, step.value)));
+    }
+    QList<QByteArray> written = ini.Lines();
+    written.removeAll(Filler);
+    QCOMPARE(Joined(written), after);
 }
 
 void TestIniFile::writeAndClose_data()
