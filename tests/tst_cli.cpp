@@ -460,10 +460,7 @@ private slots:
             names += name.toUtf8() + "\r\n";
         }
         const QString list = in.filePath(QStringLiteral("inputs.tmp"));
-        QFile listFile(list);
-        QVERIFY(listFile.open(QIODevice::WriteOnly));
-        listFile.write(names);
-        listFile.close();
+        WriteFile(list, names);
         CliProgram cli;
         const QString transcoder = cli.folder.file(QStringLiteral("wmaspi.dll"));
         QFile::remove(transcoder);

@@ -7,6 +7,7 @@
 #include "preview/TPreviewPanel.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskQueueFile.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -639,10 +640,7 @@ void DesktopTest::terminationSignalEndsALongAdd()
         names += files.last().toUtf8() + '\n';
     }
     const QString list = in.filePath(QStringLiteral("inputs.tmp"));
-    QFile listFile(list);
-    QVERIFY(listFile.open(QIODevice::WriteOnly));
-    listFile.write(names);
-    listFile.close();
+    WriteFile(list, names);
 
     QProcess tessivo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
