@@ -4,8 +4,10 @@
 //                          first values, the transcoder arguments, the write-back. Prints each
 //                          load and the median, by the wall clock and in processor time.
 //                          Goal: 8,000 parameters in under 100 ms.
-//  save N                  the same profile saved once as the profile editor saves it: each
-//                          parameter read, then its choice written back where it stands.
+//  save N [changed]        the same profile saved once as the profile editor saves it: each
+//                          parameter read, then its choice written back where it stands; with
+//                          "changed", every pick list's choice moved on to the next one first.
+//                          Goal: 8,000 parameters in under 1 s.
 //  preferences ROUNDS      a Preferences.ini of 20 keys ("Main" and "Default"), opened and read
 //                          key by key with the program's typed reads ROUNDS times; prints the time
 //                          a round. Meant for whole-process comparisons between two builds.
@@ -32,6 +34,7 @@ namespace {
 
 constexpr double ProfileGoalMs = 100.0;
 constexpr int ProfileGoalParameters = 8000;
+constexpr double SaveGoalMs = 1000.0;
 
 bool WriteFile(const QString &path, const QByteArray &content)
 {
@@ -123,7 +126,7 @@ int BenchProfile(const QString &folder, int parameters, int rounds)
 
 // The profile editor's save with every row as the profile shows it: a write a parameter, each
 // after the reads of its parameter, as the editor does them.
-int BenchSave(const QString &folder, int parameters)
+int BenchSave(const QString &folder, int parameters, bool changed)
 {
     const QString path = folder + QStringLiteral("/Bench.apf");
     if (!WriteFile(path, ProfileText(parameters))) {
@@ -140,15 +143,20 @@ int BenchSave(const QString &folder, int parameters)
         const ProfileParameter p = ReadProfileParameter(*ini, i, group);
         group = p.group;
         if (p.isList) {
-            ini->WriteInteger(p.name, QStringLiteral("Index"), p.index);
+            ini->WriteInteger(p.name, QStringLiteral("Index"), changed ? (p.index + 1) % 3 : p.index);
         } else {
             ini->WriteString(p.name, QStringLiteral("Caption"), p.caption);
             ini->WriteString(p.name, QStringLiteral("Value"), p.caption);
         }
     }
     TNewInifile::SaveAndFree(ini.release());
-    std::printf("profile of %d parameters saved as the profile editor saves it: %.1f ms (processor %.1f ms)\n",
-                parameters, double(timer.nsecsElapsed()) / 1e6, CpuMs() - cpuStart);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double cpuMs = CpuMs() - cpuStart;
+    std::printf("profile of %d parameters saved as the profile editor saves it%s: %.1f ms (processor %.1f ms)\n",
+                parameters, changed ? ", every choice changed" : "", ms, cpuMs);
+    if (parameters == ProfileGoalParameters)
+        std::printf("  goal: under %.0f ms: %s by the wall clock, %s in processor time\n", SaveGoalMs,
+                    ms < SaveGoalMs ? "met" : "missed", cpuMs < SaveGoalMs ? "met" : "missed");
     return 0;
 }
 
@@ -192,10 +200,11 @@ int main(int argc, char *argv[])
     const QString mode = args.value(1);
     bool ok = false;
     const int count = args.value(2).toInt(&ok);
+    const bool changed = mode == QLatin1String("save") && args.value(3) == QLatin1String("changed");
     if ((mode != QLatin1String("profile") && mode != QLatin1String("save") && mode != QLatin1String("preferences"))
-        || !ok || count < 1) {
+        || !ok || count < 1 || (mode == QLatin1String("save") && args.size() > 3 && !changed)) {
         std::fprintf(stderr, "usage: bench_inifile profile PARAMETERS [ROUNDS]\n"
-                             "       bench_inifile save PARAMETERS\n"
+                             "       bench_inifile save PARAMETERS [changed]\n"
                              "       bench_inifile preferences ROUNDS\n");
         return 2;
     }
@@ -208,7 +217,7 @@ int main(int argc, char *argv[])
         if (mode == QLatin1String("profile"))
             return BenchProfile(folder.path(), count, args.size() > 3 ? std::max(1, args.value(3).toInt()) : 5);
         if (mode == QLatin1String("save"))
-            return BenchSave(folder.path(), count);
+            return BenchSave(folder.path(), count, changed);
         return BenchPreferences(folder.path(), count);
     } catch (const TessivoError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));

@@ -163,9 +163,10 @@ IniLineIndex::Body IniLineIndex::FindSection(const QString &name) const
 int IniLineIndex::FirstWholeLineWithKey(const Body &body, QByteArrayView lowerKey) const
 {
     const qsizetype m = lowerKey.size();
-    const QPair<int, qsizetype> id(body.first, m);
-    auto table = FKeys.constFind(id);
-    if (table == FKeys.cend()) {
+    BodyKeys &keys = FKeys[body.first];
+    keys.last = body.last;
+    auto table = keys.byLength.constFind(m);
+    if (table == keys.byLength.cend()) {
         // Where a body has whole lines, they run from the line after its first to the first line
         // with a "[", whatever the body's start on its first line.
         QHash<QByteArrayView, int> lines;
@@ -179,9 +180,48 @@ int IniLineIndex::FirstWholeLineWithKey(const Body &body, QByteArrayView lowerKe
             if (p - FStarts.at(line) >= m && !lines.contains(Text(p - m, p)))
                 lines.insert(Text(p - m, p), line);
         }
-        table = FKeys.insert(id, lines);
+        table = keys.byLength.insert(m, lines);
     }
     return table->value(lowerKey, -1);
+}
+
+bool IniLineIndex::ReplaceLine(int line, QByteArrayView text)
+{
+    const qsizetype start = LineStart(line);
+    const qsizetype size = LineEnd(line) - start;
+    if (text.size() != size)
+        return false;
+    const QByteArrayView old = Text(start, start + size);
+    if (Find(old, '[') >= 0 || Find(old, ']') >= 0 || Find(text, '[') >= 0 || Find(text, ']') >= 0
+        || HoldsBreak(text))
+        return false;
+    // The key tables hold views of the text: only a change of its lower-cased bytes touches them.
+    char *const at = FText.data() + start;
+    bool changed = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = LowerAscii(text.at(i));
+        if (at[i] != c) {
+            at[i] = c;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true;
+    // A header looked up across line breaks may take in this line's text.
+    for (Recent &recent : FRecent)
+        recent = Recent();
+    // The bodies whose whole lines take in a line without brackets are the last ones to start
+    // before it: each runs on to the first "[" after it. Usually one; more only when headers
+    // looked up across line breaks start bodies on successive lines. Their tables are built anew
+    // when next asked.
+    auto keys = FKeys.lowerBound(line);
+    while (keys != FKeys.begin()) {
+        --keys;
+        if (keys->last <= line)
+            break;
+        keys = FKeys.erase(keys);
+    }
+    return true;
 }
 
 qsizetype IniLineIndex::FindKey(const Body &body, const QString &key) const

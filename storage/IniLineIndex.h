@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
-#include <QPair>
+#include <QMap>
 #include <QString>
 
 // The searches of the INI dialect over one state of a file's lines. It holds the lines lower-cased
@@ -41,6 +41,12 @@ public:
     // The offset of the line break that ends the line.
     qsizetype LineEnd(int line) const { return FStarts.at(line + 1) - 2; }
 
+    // Takes the new text of a line whose offsets stay as they are: a line of the same length, and
+    // neither it nor the old one holds a bracket, so no section starts, ends or moves. Saving a
+    // profile over itself writes such lines, and a new index for each would cost the whole file.
+    // False, with the index unchanged, when the change is of any other kind: build a new index.
+    bool ReplaceLine(int line, QByteArrayView text);
+
 private:
     QByteArrayView Text(qsizetype from, qsizetype to) const;
     qsizetype Search(qsizetype from, qsizetype to, QByteArrayView needle) const;
@@ -67,7 +73,13 @@ private:
     // Each header-shaped text ("[", no bracket or line break, "]") and where it first occurs.
     mutable QHash<QByteArrayView, qsizetype> FHeaders;
     mutable bool FHeadersBuilt = false;
-    // By a body's first line and a key length m: each text of m bytes that stands just before an
-    // "=" on one of the body's whole lines, and the first such line.
-    mutable QHash<QPair<int, qsizetype>, QHash<QByteArrayView, int>> FKeys;
+    // By a body's first line, then by a key length m: each text of m bytes that stands just before
+    // an "=" on one of the body's whole lines, and the first such line. Ordered by the first line,
+    // so a replaced line finds the one body whose tables cover it.
+    struct BodyKeys
+    {
+        int last = -1;
+        QHash<qsizetype, QHash<QByteArrayView, int>> byLength;
+    };
+    mutable QMap<int, BodyKeys> FKeys;
 };

@@ -228,13 +228,19 @@ void TNewInifile::WriteString(const QString &section, const QString &key, const 
     const int keyLine = at < 0 ? -1 : index.LineAt(body, at - 1);
     if (keyLine == -1) {
         FLines.insert(h + 1, line);
-    } else if (keyLine == h) {
-        // The key sits on the header's own line: keep the header, replace what follows it.
-        FLines[h] = FLines.at(h).left(body.from - index.LineStart(h)) + line;
-    } else {
-        FLines[keyLine] = line;
+        LinesChanged();
+        return;
     }
-    LinesChanged();
+    // The key sits on the header's own line: keep the header, replace what follows it.
+    const QByteArray text = keyLine == h ? FLines.at(h).left(body.from - index.LineStart(h)) + line : line;
+    if (text == FLines.at(keyLine))
+        return;
+    // A value written over one of its length keeps every line where it was: the index takes the
+    // new text as it stands rather than being built again.
+    const bool indexKept = FIndex->ReplaceLine(keyLine, text);
+    FLines[keyLine] = text;
+    if (!indexKept)
+        LinesChanged();
 }
 
 void TNewInifile::WriteInteger(const QString &section, const QString &key, int value)

@@ -15,8 +15,9 @@
 //
 // Text is handled as bytes: UTF-8 passes through unchanged and only A to Z are folded.
 //
-// The searches run over an index of the lines, built at the first lookup after a change, so a
-// file with thousands of sections is not searched whole for every key. It answers exactly what a
+// The searches run over an index of the lines, built at the first lookup after a change (a value
+// written over one of its length is taken in place), so a file with thousands of sections is not
+// searched whole for every key. It answers exactly what a
 // search of the whole text would. Lookups fill the index, so an object serves one thread at a time.
 class TNewInifile
 {

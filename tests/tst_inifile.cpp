@@ -238,6 +238,15 @@ void TestIniFile::readsAfterWrites_data()
     row("a write on the header's line", "[Main]Type=avi\r\nPara=1\r\n",
         {R("Main", "Type", "avi"), W("Main", "Type", "mp4"), R("Main", "Type", "mp4"), R("Main", "Para", "1")},
         "[Main]Type=mp4\r\nPara=1\r\n");
+    // A value of the old one's length takes the old line's place in the searched text as it stands.
+    row("a line replaced by one of its length holds new keys", "[S]\r\nSubType=x\r\nType=y\r\n",
+        {R("S", "SubType", "x"), R("S", "e", "x"), W("S", "Type", "a=bc"), R("S", "SubType", def), R("S", "a", "bc"),
+         R("S", "Type", "a=bc"), R("S", "e", "a=bc")},
+        "[S]\r\nType=a=bc\r\nType=y\r\n");
+    row("a header found across lines goes with a line of the same length", "[A]\r\nK=1\r\n]V=2\r\n",
+        {R("A]\r\nK=1\r\n", "V", "2"), W("A", "K", "3"), R("A]\r\nK=1\r\n", "V", def), R("A]\r\nK=3\r\n", "V", "2"),
+         R("A", "K", "3")},
+        "[A]\r\nK=3\r\n]V=2\r\n");
 }
 
 void TestIniFile::readsAfterWrites()
