@@ -24,7 +24,7 @@ for name in $harnesses; do
   [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
   maxlen=65536
   case $name in inifile|profile) seeds="$seeds resources/Profiles" ;; esac
-  # Every read of a profile goes over the whole file, so large ones only slow the search down.
+  # A profile write-back that changes a value's length still re-indexes the file: large inputs slow the search down.
   [ "$name" = profile ] && maxlen=8192
   log=build-fuzz/fuzz_$name.log
   status=0
