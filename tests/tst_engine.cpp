@@ -498,23 +498,27 @@ void EngineTest::checkOfTheOutputIsBounded_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("reason"); // the start of the failed job's reason
+    QTest::addColumn<int>("timeLimitMs");
     QTest::newRow("check never ends")
         << QByteArray("probe_hang=1")
-        << "The output file could not be checked: the transcoder did not answer within 0.3 s.";
-    QTest::newRow("check prints without end") << QByteArray("probe_flood=before") << "The output file is incomplete: ";
+        << "The output file could not be checked: the transcoder did not answer within 0.3 s." << 300;
+    // The size bound must stop it, however slowly a loaded machine lets the flood arrive.
+    QTest::newRow("check prints without end")
+        << QByteArray("probe_flood=before") << "The output file is incomplete: " << 60000;
 }
 
 void EngineTest::checkOfTheOutputIsBounded()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
+    QFETCH(int, timeLimitMs);
     Fake fake("delay_ms=0\n" + script);
     WriteFile(fake.output("clip.mp4"), "a good older output");
     ConversionEngine engine;
-    engine.setCheckTimeLimit(300);
+    engine.setCheckTimeLimit(timeLimitMs);
     RunLog log(engine);
     engine.start({fake.job("clip"), fake.job("next")}, fake.options(1));
-    QVERIFY(log.waitForEnd(15000));
+    QVERIFY(log.waitForEnd(2 * timeLimitMs + 15000));
     QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
     QCOMPARE(log.outcomes.value(1), JobOutcome::Failed);
     QVERIFY2(log.reasons.value(0).startsWith(reason), qPrintable(log.reasons.value(0)));
