@@ -16,6 +16,7 @@
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
 #include "tasks/TaskAdder.h"
+#include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 
 #include <QApplication>
@@ -465,14 +466,10 @@ void TMainForm::SetUpConversion()
         });
     };
     ConversionRun->OutputExtension = [this] { return OutputExtension; };
+    // The run reads its choices where the queue file takes them from.
     ConversionRun->Choices = [this] {
-        TRunChoices choices;
-        choices.Rename = SettingForm->RenameChosen();
-        choices.OpenDir = SettingForm->OpenDirChosen();
-        choices.Exit = SettingForm->ExitChosen();
-        choices.TurnOff = SettingForm->TurnOffChosen();
-        choices.Simultaneous = SettingForm->SimultaneousChosen();
-        return choices;
+        const TaskQueueRun run = QueueRun();
+        return TRunChoices{run.Rename, run.OpenDir, run.Exit, run.TurnOff, run.Simultaneous};
     };
     ConversionRun->DisableCommands = [this] {
         DisableCommands();
