@@ -1,5 +1,7 @@
 #include "convert/TranscoderProcess.h"
 
+#include "convert/ProbeWorkerPool.h"
+
 #include <QProcess>
 #include <QScopedValueRollback>
 
@@ -31,18 +33,6 @@ QString LastNonBlankLine(const QByteArray &bytes)
     return {};
 }
 
-// Runs in the child between fork and exec: the transcoder dies with us, even when we are killed.
-void DieWithParent(QProcess &process)
-{
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The parent may have gone before the request was made.
-        if (::getppid() != parent)
-            ::_exit(127);
-    });
-}
-
 bool CanMakePipe()
 {
     int ends[2];
@@ -55,12 +45,24 @@ bool CanMakePipe()
 
 } // namespace
 
+void MakeChildDieWithUs(QProcess &process)
+{
+    // Runs in the child between fork and exec: the child dies with us, even when we are killed.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have gone before the request was made.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+}
+
 TranscoderProcess::TranscoderProcess(int chunkLimit, QObject *parent)
     : QObject(parent), m_process(new QProcess(this)), m_chunkLimit(chunkLimit > 0 ? chunkLimit : 1)
 {
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
-    DieWithParent(*m_process);
+    MakeChildDieWithUs(*m_process);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &TranscoderProcess::readAvailable);
     connect(m_process, &QProcess::finished, this, &TranscoderProcess::onFinished);
 }
@@ -161,33 +163,85 @@ void TranscoderProcess::sendFinished()
 
 // ---- TranscoderProbe ----
 
-TranscoderProbe::TranscoderProbe(QObject *parent)
-    : QObject(parent), m_process(new TranscoderProcess(TranscoderProcess::ProbeChunk, this))
+TranscoderProbe::TranscoderProbe(QObject *parent) : QObject(parent)
 {
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, &TranscoderProbe::timeLimitReached);
-    connect(m_process, &TranscoderProcess::chunkRead, this, &TranscoderProbe::chunkRead);
-    connect(m_process, &TranscoderProcess::finished, this, [this](int, bool, const QString &) {
-        m_limit.stop();
-        emit done(m_timedOut ? QString() : QString::fromUtf8(m_report));
-    });
+}
+
+TranscoderProbe::~TranscoderProbe()
+{
+    if (m_pool && m_ticket)
+        m_pool->drop(m_ticket);
 }
 
 bool TranscoderProbe::start(const QString &program, const QString &inputPath)
 {
     m_inputPath = inputPath;
+    m_program = program;
     m_report.clear();
+    m_details.clear();
     m_timedOut = false;
-    if (m_process->start(program, ProbeCommand(inputPath)) != TranscoderProcess::StartResult::Started)
+    m_pool = ProbeWorkerPool::ForTranscoder(program);
+    if (!m_pool)
+        return startTranscoder();
+    m_ticket = m_pool->ask(inputPath, m_timeLimitMs, this,
+                           [this](const ProbeWorkerAnswer &answer) { workerAnswered(answer); });
+    return true;
+}
+
+bool TranscoderProbe::startTranscoder()
+{
+    if (!m_process) {
+        m_process = new TranscoderProcess(TranscoderProcess::ProbeChunk, this);
+        connect(m_process, &TranscoderProcess::chunkRead, this, &TranscoderProbe::chunkRead);
+        connect(m_process, &TranscoderProcess::finished, this, [this](int, bool, const QString &) {
+            m_limit.stop();
+            emit done(m_timedOut ? QString() : QString::fromUtf8(m_report));
+        });
+    }
+    if (m_process->start(m_program, ProbeCommand(m_inputPath)) != TranscoderProcess::StartResult::Started)
         return false;
     if (m_timeLimitMs > 0)
         m_limit.start(m_timeLimitMs);
     return true;
 }
 
+void TranscoderProbe::workerAnswered(const ProbeWorkerAnswer &answer)
+{
+    m_ticket = 0;
+    switch (answer.outcome) {
+    case ProbeWorkerAnswer::Outcome::Unavailable:
+        // The helper cannot be used: the transcoder probes this file as it did before.
+        m_pool = nullptr;
+        if (!startTranscoder())
+            emit done(QString());
+        return;
+    case ProbeWorkerAnswer::Outcome::TimedOut:
+        m_timedOut = true;
+        emit done(QString());
+        return;
+    case ProbeWorkerAnswer::Outcome::WorkerLost:
+        emit done(QString());
+        return;
+    case ProbeWorkerAnswer::Outcome::Answered:
+        break;
+    }
+    m_report = m_reportLimit > 0 ? answer.report.left(m_reportLimit) : answer.report;
+    m_details = answer.details;
+    emit done(QString::fromUtf8(m_report));
+}
+
 void TranscoderProbe::StopTranscoder()
 {
-    m_process->StopTranscoder();
+    if (m_pool && m_ticket) {
+        // The worker finishes the file unheard; what was read of it is nothing.
+        m_pool->drop(std::exchange(m_ticket, 0));
+        emit done(QString());
+        return;
+    }
+    if (m_process)
+        m_process->StopTranscoder();
 }
 
 void TranscoderProbe::chunkRead(const QByteArray &chunk)

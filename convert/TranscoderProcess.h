@@ -7,7 +7,14 @@
 #include <QString>
 #include <QTimer>
 
+#include "convert/ProbeWorkerPool.h"
+
+#include <QPointer>
+
 class QProcess;
+
+// Makes a child that the process starts die with us, even when we are killed.
+void MakeChildDieWithUs(QProcess &process);
 
 // One run of the outside transcoder. The program is started with the command's argument list
 // (no shell), standard output and standard error merged into one channel, standard input the
@@ -71,11 +78,11 @@ private:
     QString m_startError;
 };
 
-// Runs a probe (" -i " path) to its end and collects the report, within bounds: the report is kept
-// up to the report limit (the parse needs only its start; a transcoder that prints without end is
-// stopped there), and a transcoder still running after the time limit is stopped and its report
-// dropped. Several may run at once; each reports once through done(). The report is the output
-// decoded as UTF-8.
+// Probes one file and collects the report that "ffmpeg -i PATH" prints for it, within bounds:
+// the report is kept up to the report limit, and a probe still running after the time limit is
+// stopped and its report dropped. The probe workers beside the transcoder (ProbeWorkerPool) do it
+// when they can be had, else the transcoder itself runs (" -i " path) and is stopped at the report
+// limit. Several may run at once; each reports once through done(). The report is decoded as UTF-8.
 class TranscoderProbe : public QObject
 {
     Q_OBJECT
@@ -85,6 +92,7 @@ public:
     static constexpr int DefaultTimeLimitMs = 20000;
 
     explicit TranscoderProbe(QObject *parent = nullptr);
+    ~TranscoderProbe() override;
 
     // Bounds of the next start; 0 or less: none.
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
@@ -97,19 +105,28 @@ public:
     const QString &inputPath() const { return m_inputPath; }
     // The last run was stopped by the time limit (its report is then empty).
     bool timedOut() const { return m_timedOut; }
+    // The streams and chapters of the file, one line each, when a probe worker answered; empty
+    // otherwise (see ProbeDetails).
+    const QByteArray &details() const { return m_details; }
 
 signals:
     void done(const QString &report);
 
 private:
+    bool startTranscoder();
+    void workerAnswered(const ProbeWorkerAnswer &answer);
     void chunkRead(const QByteArray &chunk);
     void timeLimitReached();
 
-    TranscoderProcess *m_process;
+    TranscoderProcess *m_process = nullptr; // made when the transcoder itself probes
+    QPointer<ProbeWorkerPool> m_pool;
+    quint64 m_ticket = 0;
     QTimer m_limit;
     int m_timeLimitMs = DefaultTimeLimitMs;
     qsizetype m_reportLimit = DefaultReportLimit;
+    QString m_program;
     QByteArray m_report;
+    QByteArray m_details;
     QString m_inputPath;
     bool m_timedOut = false;
 };

@@ -48,14 +48,15 @@ void ProbeQueue::startMore()
         connect(probe, &TranscoderProbe::done, this, [this, probe, index](const QString &report) {
             m_running.removeOne(probe);
             probe->deleteLater();
-            emit probed(index, true, report);
+            // The next file first: a probe worker takes it while this one's report is handled.
             startMore();
+            emit probed(index, true, report, probe->details());
         });
         if (probe->start(m_transcoderPath, m_paths.at(index))) {
             m_running << probe;
             continue;
         }
         delete probe;
-        emit probed(index, false, QString());
+        emit probed(index, false, QString(), QByteArray());
     }
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QProcess;
+
+// What a probe worker said about one file.
+struct ProbeWorkerAnswer
+{
+    enum class Outcome
+    {
+        Answered,   // report and details as the worker wrote them
+        TimedOut,   // the worker ran past the time limit and was killed
+        WorkerLost, // the worker died, or broke the protocol, while on this file
+        Unavailable // no worker can be had: probe the file another way
+    };
+    Outcome outcome = Outcome::Answered;
+    QByteArray report;
+    QByteArray details;
+};
+
+// One running tessivo-probe: it takes one file at a time (the path and a NUL on its standard
+// input) and answers with a frame on its standard output:
+//   "TESSIVO-PROBE <R> <D>\n" <R bytes of report> <D bytes of details> "TESSIVO-PROBE-END\n"
+// The report is what "ffmpeg -i PATH" prints about the file, the details one line per stream.
+// A worker that runs past the time limit, writes more than a frame may hold or anything that is
+// not a frame is killed: the file in hand gets TimedOut or WorkerLost and the worker is gone.
+class ProbeWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Bounds of one frame; the worker itself keeps its report to 1 MiB.
+    static constexpr qsizetype FrameLimit = 4 * 1024 * 1024;
+
+    explicit ProbeWorker(const QString &program, QObject *parent = nullptr);
+    // Kills and reaps the worker.
+    ~ProbeWorker() override;
+
+    // Starts the program; false, with the reason, when it cannot be run.
+    bool start(QString *error);
+    bool isRunning() const;
+    bool isBusy() const { return m_busy; }
+    // The worker has answered at least once: it is known to work.
+    bool hasAnswered() const { return m_answered; }
+    qint64 processId() const;
+
+    // Hands the worker one file; answered() follows once, unless the worker is killed first.
+    void ask(const QString &path, int timeLimitMs);
+    // Kills the worker; a file in hand is answered WorkerLost.
+    void kill();
+
+signals:
+    void answered(const ProbeWorkerAnswer &answer);
+    // The process has ended (after answered() for a file in hand). exitCode is -1 after a signal.
+    void ended(int exitCode);
+
+private:
+    void readAvailable();
+    bool takeFrame();
+    void fail(ProbeWorkerAnswer::Outcome outcome);
+    void onFinished();
+
+    QProcess *m_process;
+    QString m_program;
+    QTimer m_limit;
+    QByteArray m_buffer;
+    bool m_busy = false;
+    bool m_answered = false;
+    bool m_ended = false;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "convert/ProbeWorker.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+// The probe workers (tessivo-probe, beside the transcoder in the program folder) shared by all
+// probes of the program: up to one worker per core, started when files wait and every worker is
+// busy, and left to end after a minute without work. Files are handed out in the order they were
+// asked for. A worker that dies or is killed is replaced for the files after it. When the helper
+// is missing or cannot be run, the pool says so once in the log and every probe goes back to the
+// transcoder, one process a file.
+class ProbeWorkerPool : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Ticket = quint64;
+    using AnswerHandler = std::function<void(const ProbeWorkerAnswer &)>;
+
+    static constexpr int IdleEndMs = 60000;
+
+    // The file name of the helper in the program folder.
+    static QString HelperName();
+    // The pool of the helper beside this transcoder, made on first use; nullptr when there is no
+    // usable helper there (the caller probes with the transcoder itself then).
+    static ProbeWorkerPool *ForTranscoder(const QString &transcoderPath);
+
+    ProbeWorkerPool(const QString &helperPath, int workerLimit, QObject *parent = nullptr);
+    ~ProbeWorkerPool() override;
+
+    // Queues a file. The handler is called once, from the event loop or from within a later
+    // call of ours, never from within ask(), unless the context is gone or the file is dropped
+    // first. Unavailable answers mean: probe it another way.
+    Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler);
+    // Forgets a file: its handler is not called. A worker already on it finishes it unheard.
+    void drop(Ticket ticket);
+
+    bool isUsable() const { return m_usable; }
+    void setWorkerLimit(int limit);
+    int workerLimit() const { return m_workerLimit; }
+    int workerCount() const { return int(m_workers.size()); }
+    // The process ids of the workers that run now.
+    QList<qint64> workerProcessIds() const;
+
+private:
+    struct Request
+    {
+        Ticket ticket = 0;
+        QString path;
+        int timeLimitMs = 0;
+        QPointer<QObject> context;
+        AnswerHandler handler;
+    };
+    struct Worker
+    {
+        ProbeWorker *process = nullptr;
+        Request request; // the file in hand; ticket 0 when idle
+        QTimer *idle = nullptr;
+    };
+
+    void dispatch();
+    Worker *startWorker();
+    Worker *idleWorker();
+    void workerAnswered(ProbeWorker *process, const ProbeWorkerAnswer &answer);
+    void workerEnded(ProbeWorker *process, int exitCode);
+    void giveUp(const QString &reason);
+    void removeWorker(ProbeWorker *process);
+    static void deliver(const Request &request, const ProbeWorkerAnswer &answer);
+
+    QString m_helperPath;
+    int m_workerLimit;
+    bool m_usable = true;
+    bool m_everAnswered = false;
+    int m_deathsInARow = 0;
+    bool m_dispatching = false;
+    Ticket m_nextTicket = 1;
+    std::deque<Request> m_waiting;
+    QList<Worker *> m_workers;
+    // Why a worker's file is lost, between its answered() and its ended().
+    QHash<ProbeWorker *, ProbeWorkerAnswer::Outcome> m_lost;
+};
