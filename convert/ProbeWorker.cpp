@@ -1,27 +1,13 @@
 #include "convert/ProbeWorker.h"
 
+#include "convert/ProbeFrame.h"
 #include "convert/TranscoderProcess.h"
 
 #include <QProcess>
 
 namespace {
 
-const QByteArray FrameStart = QByteArrayLiteral("TESSIVO-PROBE ");
-const QByteArray FrameEnd = QByteArrayLiteral("TESSIVO-PROBE-END\n");
-// "TESSIVO-PROBE 1048576 1048576\n" with room to spare.
-constexpr qsizetype HeaderLimit = 64;
 constexpr int ReapTimeoutMs = 5000;
-
-bool ReadCount(const QByteArray &text, qsizetype &count)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    count = text.toLongLong();
-    return true;
-}
 
 } // namespace
 
@@ -103,34 +89,16 @@ void ProbeWorker::readAvailable()
 
 bool ProbeWorker::takeFrame()
 {
-    const qsizetype newline = m_buffer.indexOf('\n');
-    if (newline < 0) {
-        if (m_buffer.size() > HeaderLimit || !FrameStart.startsWith(m_buffer.left(FrameStart.size())))
-            fail(ProbeWorkerAnswer::Outcome::WorkerLost);
-        return false;
-    }
-    const QByteArray header = m_buffer.left(newline);
-    const QList<QByteArray> fields = header.mid(FrameStart.size()).split(' ');
-    qsizetype reportSize = 0;
-    qsizetype detailsSize = 0;
-    if (newline > HeaderLimit || !header.startsWith(FrameStart) || fields.size() != 2
-        || !ReadCount(fields[0], reportSize) || !ReadCount(fields[1], detailsSize)
-        || reportSize + detailsSize > FrameLimit) {
+    ProbeFrame frame = ReadProbeFrame(m_buffer);
+    if (frame.state == ProbeFrame::State::Broken) {
         fail(ProbeWorkerAnswer::Outcome::WorkerLost);
         return false;
     }
-    const qsizetype bodyStart = newline + 1;
-    const qsizetype frameSize = bodyStart + reportSize + detailsSize + FrameEnd.size();
-    if (m_buffer.size() < frameSize)
+    if (frame.state == ProbeFrame::State::Incomplete)
         return false;
-    if (m_buffer.size() > frameSize
-        || m_buffer.mid(bodyStart + reportSize + detailsSize, FrameEnd.size()) != FrameEnd) {
-        fail(ProbeWorkerAnswer::Outcome::WorkerLost);
-        return false;
-    }
     ProbeWorkerAnswer answer;
-    answer.report = m_buffer.mid(bodyStart, reportSize);
-    answer.details = m_buffer.mid(bodyStart + reportSize, detailsSize);
+    answer.report = std::move(frame.report);
+    answer.details = std::move(frame.details);
     m_buffer.clear();
     m_limit.stop();
     m_busy = false;

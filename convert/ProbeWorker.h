@@ -23,9 +23,7 @@ struct ProbeWorkerAnswer
 };
 
 // One running tessivo-probe: it takes one file at a time (the path and a NUL on its standard
-// input) and answers with a frame on its standard output:
-//   "TESSIVO-PROBE <R> <D>\n" <R bytes of report> <D bytes of details> "TESSIVO-PROBE-END\n"
-// The report is what "ffmpeg -i PATH" prints about the file, the details one line per stream.
+// input) and answers with a frame (ProbeFrame) on its standard output. The report is what "ffmpeg -i PATH" prints about the file, the details one line per stream.
 // A worker that runs past the time limit, writes more than a frame may hold or anything that is
 // not a frame is killed: the file in hand gets TimedOut or WorkerLost and the worker is gone.
 class ProbeWorker : public QObject
@@ -33,9 +31,6 @@ class ProbeWorker : public QObject
     Q_OBJECT
 
 public:
-    // Bounds of one frame; the worker itself keeps its report to 1 MiB.
-    static constexpr qsizetype FrameLimit = 4 * 1024 * 1024;
-
     explicit ProbeWorker(const QString &program, QObject *parent = nullptr);
     // Kills and reaps the worker.
     ~ProbeWorker() override;

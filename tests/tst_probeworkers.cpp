@@ -2,8 +2,10 @@
 // workers, answers kept in step, and every way a worker can fail costing one file and nothing
 // else. Scripted workers give exact control; the real one is tried where it is built.
 
+#include "convert/ProbeFrame.h"
 #include "convert/ProbeWorkerPool.h"
 #include "convert/TranscoderProcess.h"
+#include "tasks/ProbeDetails.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 #include "tests/support/ProgramFolder.h"
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,10 +28,11 @@ namespace {
 // A worker in bash that speaks the protocol: an answer with the path's name in the report, or,
 // when the path holds one of these words, the fault it names.
 const QByteArray ScriptedWorker = R"SH(#!/bin/bash
+[ -n "$TESSIVO_WORKER_PIDS" ] && echo $$ >> "$TESSIVO_WORKER_PIDS"
 answer() { printf 'TESSIVO-PROBE %d %d\n%s%sTESSIVO-PROBE-END\n' "${#1}" "${#2}" "$1" "$2"; }
 while IFS= read -r -d '' path; do
   case "$path" in
-    *hang*) sleep 60 ;;
+    *hang*) exec sleep 60 ;;
     *crash*) kill -SEGV $$ ;;
     *garbage*) printf 'this is not a frame\n' ;;
     *oversize*) printf 'TESSIVO-PROBE 99999999 0\n' ;;
@@ -87,6 +92,10 @@ class ProbeWorkersTest : public QObject
     Q_OBJECT
 
 private slots:
+    void frames_data();
+    void frames();
+    void aFrameArrivesInPieces();
+    void details();
     void answersStayInStepOverFewWorkers();
     void aFailingWorkerCostsOneFile_data();
     void aFailingWorkerCostsOneFile();
@@ -94,7 +103,87 @@ private slots:
     void aBrokenHelperFallsBackToTheTranscoder_data();
     void aBrokenHelperFallsBackToTheTranscoder();
     void aDroppedFileIsNotAnswered();
+    void workersDieWithTheProgram();
 };
+
+void ProbeWorkersTest::frames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QByteArray>("details");
+    const int incomplete = int(ProbeFrame::State::Incomplete);
+    const int complete = int(ProbeFrame::State::Complete);
+    const int broken = int(ProbeFrame::State::Broken);
+    QTest::newRow("report and details") << QByteArray("TESSIVO-PROBE 5 3\nhellod\tyTESSIVO-PROBE-END\n") << complete
+                                        << QByteArray("hello") << QByteArray("d\ty");
+    QTest::newRow("empty") << QByteArray("TESSIVO-PROBE 0 0\nTESSIVO-PROBE-END\n") << complete << QByteArray()
+                           << QByteArray();
+    QTest::newRow("report holding the end marker")
+        << QByteArray("TESSIVO-PROBE 18 0\nTESSIVO-PROBE-END\nTESSIVO-PROBE-END\n") << complete
+        << QByteArray("TESSIVO-PROBE-END\n") << QByteArray();
+    QTest::newRow("nothing yet") << QByteArray() << incomplete << QByteArray() << QByteArray();
+    QTest::newRow("body on its way") << QByteArray("TESSIVO-PROBE 5 0\nhel") << incomplete << QByteArray()
+                                     << QByteArray();
+    QTest::newRow("not a frame") << QByteArray("Input #0, avi\n") << broken << QByteArray() << QByteArray();
+    QTest::newRow("a header without end") << QByteArray("TESSIVO-PROBE ").append(100, '1') << broken << QByteArray()
+                                          << QByteArray();
+    QTest::newRow("a count that is not one") << QByteArray("TESSIVO-PROBE -5 0\n") << broken << QByteArray()
+                                             << QByteArray();
+    QTest::newRow("one count") << QByteArray("TESSIVO-PROBE 5\n") << broken << QByteArray() << QByteArray();
+    QTest::newRow("larger than a frame may be") << QByteArray("TESSIVO-PROBE 4194304 1\n") << broken
+                                                << QByteArray() << QByteArray();
+    QTest::newRow("wrong end") << QByteArray("TESSIVO-PROBE 2 0\nokTESSIVO-PROBE-EN\n\n") << broken << QByteArray()
+                               << QByteArray();
+    QTest::newRow("wrong end, early") << QByteArray("TESSIVO-PROBE 2 0\nokXESS") << broken << QByteArray()
+                                      << QByteArray();
+    QTest::newRow("more after the frame") << QByteArray("TESSIVO-PROBE 0 0\nTESSIVO-PROBE-END\nx") << broken
+                                          << QByteArray() << QByteArray();
+}
+
+void ProbeWorkersTest::frames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, state);
+    const ProbeFrame frame = ReadProbeFrame(bytes);
+    QCOMPARE(int(frame.state), state);
+    QTEST(frame.report, "report");
+    QTEST(frame.details, "details");
+}
+
+void ProbeWorkersTest::aFrameArrivesInPieces()
+{
+    const QByteArray whole("TESSIVO-PROBE 12 4\nInput #0...\nabc\nTESSIVO-PROBE-END\n");
+    for (qsizetype cut = 0; cut < whole.size(); ++cut)
+        QCOMPARE(int(ReadProbeFrame(whole.left(cut)).state), int(ProbeFrame::State::Incomplete));
+    QCOMPARE(int(ReadProbeFrame(whole).state), int(ProbeFrame::State::Complete));
+}
+
+void ProbeWorkersTest::details()
+{
+    const QByteArray lines = "stream\tindex=0\tkind=video\tcodec=h264\tlanguage=und\ttitle=\tdefault=1\tforced=0\n"
+                             "stream\tindex=1\tkind=audio\tcodec=aac\tlanguage=deu\ttitle=Kommentar%09100%25\tdefault=0"
+                             "\tforced=0\tchannels=6\tlayout=5.1(side)\tlater=whatever\n"
+                             "stream\tindex=2\tkind=subtitle\tcodec=subrip\tlanguage=eng\ttitle=Line%0Atwo\tdefault=0"
+                             "\tforced=1\tsubtitle=text\n"
+                             "stream\tindex=3\tkind=attachment\tcodec=ttf\tfilename=font.ttf\tmimetype=font/ttf\n"
+                             "newer\tsomething\n"
+                             "chapters\tcount=12\n";
+    const ProbeDetails d = ParseProbeDetails(lines);
+    QVERIFY(d.known);
+    QCOMPARE(d.chapters, 12);
+    QCOMPARE(d.streams.size(), 4);
+    QCOMPARE(d.streams[0].kind, QStringLiteral("video"));
+    QVERIFY(d.streams[0].isDefault);
+    QCOMPARE(d.streams[1].title, QStringLiteral("Kommentar\t100%"));
+    QCOMPARE(d.streams[1].channels, 6);
+    QCOMPARE(d.streams[1].layout, QStringLiteral("5.1(side)"));
+    QCOMPARE(d.streams[2].title, QStringLiteral("Line\ntwo"));
+    QVERIFY(d.streams[2].forced);
+    QCOMPARE(d.streams[2].subtitle, QStringLiteral("text"));
+    QCOMPARE(d.streams[3].fileName, QStringLiteral("font.ttf"));
+    QVERIFY(!ParseProbeDetails(QByteArray()).known);
+}
 
 void ProbeWorkersTest::answersStayInStepOverFewWorkers()
 {
@@ -233,6 +322,39 @@ void ProbeWorkersTest::aDroppedFileIsNotAnswered()
     answered.sort();
     QCOMPARE(answered, (QStringList{"/v/1.avi", "/v/2.avi", "/v/3.avi"}));
     qDeleteAll(probes);
+}
+
+void ProbeWorkersTest::workersDieWithTheProgram()
+{
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    QTemporaryDir scratch;
+    const QString pids = scratch.filePath(QStringLiteral("workers"));
+    // A window whose add waits on a worker, killed as the system would kill it.
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSIVO_WORKER_PIDS"), pids);
+    window.setProcessEnvironment(env);
+    const QString input = scratch.filePath(QStringLiteral("hang.avi"));
+    QFile(input).open(QIODevice::WriteOnly);
+    window.start(qEnvironmentVariable("TESSIVO_RUN_BATCH"), {folder.path(), scratch.path(), input});
+    QVERIFY(window.waitForStarted());
+    qint64 worker = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        QFile f(pids);
+        worker = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+        return worker > 0;
+    }, 20000));
+    QCOMPARE(::kill(pid_t(worker), 0), 0);
+    window.kill();
+    QVERIFY(window.waitForFinished());
+    QVERIFY2(QTest::qWaitFor([worker] {
+        if (::kill(pid_t(worker), 0) != 0)
+            return true;
+        // Gone but not yet reaped by whoever adopted it.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(worker));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+    }, 5000), "the worker outlived the program");
 }
 
 int main(int argc, char *argv[])

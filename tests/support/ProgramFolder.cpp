@@ -17,6 +17,16 @@ QString FfprobePath()
     return p.isEmpty() ? QStringLiteral("/usr/bin/ffprobe") : p;
 }
 
+QString ProbeWorkerPath()
+{
+    const QString p = qEnvironmentVariable("TESSIVO_PROBE_WORKER");
+#ifdef TESSIVO_BUILT_PROBE_WORKER
+    if (p.isEmpty())
+        return QStringLiteral(TESSIVO_BUILT_PROBE_WORKER);
+#endif
+    return p;
+}
+
 QString FakeTranscoderPath()
 {
     return qEnvironmentVariable("TESSIVO_FAKE_TRANSCODER");
@@ -26,8 +36,11 @@ ProgramFolder::ProgramFolder(Transcoder transcoder)
 {
     QDir(FDir.path()).mkpath(QStringLiteral("Profiles"));
     const QString link = file(QStringLiteral("wmaspi.dll"));
-    if (transcoder == Transcoder::Real)
+    if (transcoder == Transcoder::Real || transcoder == Transcoder::RealWithoutWorker)
         QFile::link(FfmpegPath(), link);
+    // The probe worker, as in the program's own folder.
+    if (transcoder == Transcoder::Real && !ProbeWorkerPath().isEmpty())
+        QFile::link(ProbeWorkerPath(), file(QStringLiteral("tessivo-probe")));
     else if (transcoder == Transcoder::Fake)
         QFile::link(FakeTranscoderPath(), link);
 }

@@ -3,11 +3,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary program folder: the transcoder link (the real ffmpeg or the fake one) and Profiles/.
+// A temporary program folder: the transcoder link (the real ffmpeg or the fake one), with the
+// real one the probe worker beside it (unless told not to), and Profiles/.
 class ProgramFolder
 {
 public:
-    enum class Transcoder { None, Real, Fake };
+    enum class Transcoder { None, Real, RealWithoutWorker, Fake };
 
     explicit ProgramFolder(Transcoder transcoder = Transcoder::Real);
 
@@ -32,6 +33,8 @@ private:
 QString FfmpegPath();
 QString FfprobePath();
 QString FakeTranscoderPath();
+// The built probe worker (tessivo-probe); empty when there is none.
+QString ProbeWorkerPath();
 
 // Generates a clip with ffmpeg's test sources; returns false when ffmpeg failed.
 // extraArgs go before the output, for example {"-c:v","libx264"}.
