@@ -1,13 +1,16 @@
 // Task list benchmark.
-//  (a) Adding 200 clips through the real ffmpeg, against running "ffmpeg -i" on each of them one
-//      after another from a shell; and the longest stall of the event loop during the add.
+//  (a) Adding 200 clips, each probed by the probe workers and, in a second window, by "ffmpeg -i"
+//      a file, against running "ffmpeg -i" on each of them one after another from a shell; and the
+//      longest stall of the event loop during the adds.
 //  (b) 10,000 rows (added without probing): the add, Remove of 5,000 selected rows, Move Up of a
 //      block of 1,000, Clear; and the peak resident memory after them. Each step is timed until
 //      the window is free again; then, apart, the window's work for the queue file that the step
 //      caused (reading the changed rows; the file itself is written beside the window).
 //  (c) with --queue-rounds N: (b) N times with the queue file kept and N times without (the
 //      keeper finished at once), alternately, and the medians side by side.
-// Usage: bench_tasklist [clips] [--rows-only] [--no-queue] [--queue-rounds N]
+//  (d) with --list N: a list file of N real clips added through the probe workers, until every
+//      row is in place.
+// Usage: bench_tasklist [clips] [--rows-only] [--no-queue] [--queue-rounds N] [--list N]
 //        (runs in the offscreen platform unless told otherwise)
 
 #include "app/TApplication.h"
@@ -15,11 +18,13 @@
 #include "bench/QuietServices.h"
 #include "platform/Services.h"
 #include "tasks/TaskQueueKeeper.h"
+#include "tasks/TaskInputNames.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -244,16 +249,21 @@ void BenchProbing(Services &services, int clips)
         files << f;
     }
 
-    // Two rounds, each half the clips one after another from a shell and the other half through
-    // the task list, so that a change of the machine's load hits both alike.
-    // The ffmpeg found on PATH, the one the shell runs.
-    const ProgramFolder folder(ProgramFolder::Transcoder::None);
-    QFile::link(ffmpeg, folder.file(QStringLiteral("wmaspi.dll")));
-    TMainForm form(folder.path(), services, {});
-    form.show();
+    // The ffmpeg found on PATH, the one the shell runs; one window probes with the probe workers
+    // beside it, the other with the transcoder itself, one process a file, as before the workers.
+    const ProgramFolder workerFolder(ProgramFolder::Transcoder::None);
+    QFile::link(ffmpeg, workerFolder.file(QStringLiteral("wmaspi.dll")));
+    const bool haveWorker = !ProbeWorkerPath().isEmpty()
+                            && QFile::link(ProbeWorkerPath(), workerFolder.file(QStringLiteral("tessivo-probe")));
+    const ProgramFolder transcoderFolder(ProgramFolder::Transcoder::None);
+    QFile::link(ffmpeg, transcoderFolder.file(QStringLiteral("wmaspi.dll")));
+    TMainForm workerForm(workerFolder.path(), services, {});
+    TMainForm transcoderForm(transcoderFolder.path(), services, {});
+    workerForm.show();
+    transcoderForm.show();
     QCoreApplication::processEvents();
 
-    // The event loop's longest gap while the add runs.
+    // The event loop's longest gap while an add runs.
     QElapsedTimer sinceTick;
     double longestStall = 0;
     QTimer tick;
@@ -262,12 +272,31 @@ void BenchProbing(Services &services, int clips)
         longestStall = std::max(longestStall, Ms(sinceTick));
         sinceTick.start();
     });
+    struct Add
+    {
+        double ms = 0;
+        double stall = 0;
+    };
+    auto add = [&](TMainForm &form, const QStringList &paths, Add &into) {
+        longestStall = 0;
+        tick.start();
+        sinceTick.start();
+        QElapsedTimer t;
+        t.start();
+        form.AddTaskFiles(paths);
+        into.ms += Ms(t);
+        // The stall that ends with the add's return counts too.
+        into.stall = std::max({into.stall, longestStall, Ms(sinceTick)});
+        tick.stop();
+    };
 
+    // Two rounds, each method on one half of the clips and then on the other, so that a change of
+    // the machine's load hits all alike.
     double sequential = 0;
-    double added = 0;
+    Add withWorkers;
+    Add withTranscoder;
     const qsizetype half = files.size() / 2;
     const QStringList halves[2] = {files.mid(0, half), files.mid(half)};
-    QElapsedTimer t;
     for (int round = 0; round < 2; ++round) {
         QProcess shell;
         shell.setStandardInputFile(QProcess::nullDevice());
@@ -275,26 +304,94 @@ void BenchProbing(Services &services, int clips)
                          QStringLiteral("for f in \"$@\"; do \"%1\" -i \"$f\" 2>/dev/null; done").arg(ffmpeg),
                          QStringLiteral("sh")};
         args << halves[round];
+        QElapsedTimer t;
         t.start();
         shell.start(QStringLiteral("/bin/sh"), args);
         shell.waitForFinished(-1);
         sequential += Ms(t);
-
-        tick.start();
-        sinceTick.start();
-        t.start();
-        form.AddTaskFiles(halves[1 - round]);
-        added += Ms(t);
-        // The stall that ends with the add's return counts too.
-        longestStall = std::max(longestStall, Ms(sinceTick));
-        tick.stop();
+        add(workerForm, halves[1 - round], withWorkers);
+        add(transcoderForm, halves[round], withTranscoder);
     }
+    auto withLength = [](const TMainForm &form) {
+        int rows = 0;
+        for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
+            rows += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
+        return rows;
+    };
 
-    std::printf("(a) %d clips through ffmpeg, %d at once:\n", clips, QThread::idealThreadCount());
-    std::printf("    one after another (sh)   %8.0f ms\n", sequential);
-    std::printf("    task list add            %8.0f ms  (%d rows)\n", added, form.ltvTask->topLevelItemCount());
-    std::printf("    ratio                    %8.2f     (goal <= 0.55 on two cores)\n", added / sequential);
-    std::printf("    longest event-loop stall %8.1f ms  (goal <= 50 ms)\n", longestStall);
+    std::printf("(a) %d clips, each probed once, %d at once:\n", clips, QThread::idealThreadCount());
+    std::printf("    ffmpeg -i one after another (sh)  %8.0f ms\n", sequential);
+    std::printf("    task list add, probe workers      %8.0f ms  (%d rows with a length)%s\n", withWorkers.ms,
+                withLength(workerForm), haveWorker ? "" : "  [no worker built: the transcoder probed]");
+    std::printf("    task list add, ffmpeg -i a file   %8.0f ms  (%d rows with a length)\n", withTranscoder.ms,
+                withLength(transcoderForm));
+    std::printf("    workers against the shell         %8.2f     (goal <= 0.10: 2 s for 200 clips)\n",
+                withWorkers.ms / sequential);
+    std::printf("    longest event-loop stall          %8.1f ms  with workers (goal <= 30 ms), %.1f ms without\n",
+                withWorkers.stall, withTranscoder.stall);
+}
+
+// A list file of many real clips, added as the window adds its command line's list: until every
+// row is in place with its length.
+void BenchListOfClips(Services &services, int rows)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || ProbeWorkerPath().isEmpty()) {
+        std::printf("(d) skipped: no ffmpeg or no probe worker\n");
+        return;
+    }
+    // A few kinds of clips, each linked many times under names of its own.
+    QTemporaryDir clipDir;
+    const QStringList kinds{QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("avi"),
+                            QStringLiteral("webm"), QStringLiteral("m4a")};
+    QStringList sources;
+    for (const QString &kind : kinds) {
+        const QString path = clipDir.filePath(QStringLiteral("source.") + kind);
+        QProcess make;
+        make.setStandardInputFile(QProcess::nullDevice());
+        QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=2"};
+        if (kind != QLatin1String("m4a"))
+            args = QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2",
+                               "-f", "lavfi", "-i", "sine=duration=2", "-shortest"};
+        make.start(ffmpeg, args << path);
+        if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+            std::printf("(d) skipped: a clip could not be made\n");
+            return;
+        }
+        sources << path;
+    }
+    QByteArray list;
+    for (int i = 0; i < rows; ++i) {
+        const QString source = sources.at(i % sources.size());
+        const QString name =
+            clipDir.filePath(QStringLiteral("clip%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix()));
+        QFile::link(source, name);
+        list += name.toUtf8() + "\r\n";
+    }
+    const QString listPath = clipDir.filePath(QStringLiteral("inputs.tmp"));
+    QFile listFile(listPath);
+    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list) != list.size()) {
+        std::printf("(d) skipped: the list could not be written\n");
+        return;
+    }
+    listFile.close();
+
+    const ProgramFolder folder(ProgramFolder::Transcoder::None);
+    QFile::link(ffmpeg, folder.file(QStringLiteral("wmaspi.dll")));
+    QFile::link(ProbeWorkerPath(), folder.file(QStringLiteral("tessivo-probe")));
+    TMainForm form(folder.path(), services, {});
+    form.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    form.AddTaskFiles(ReadInputListFile(listPath));
+    const double ms = Ms(t);
+    int withLength = 0;
+    for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
+        withLength += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
+    std::printf("(d) a list of %d real clips through the probe workers: %.0f ms until every row is in place"
+                " (%d rows with a length; goal <= 10 s)\n",
+                rows, ms, withLength);
 }
 
 } // namespace
@@ -308,12 +405,15 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     int clips = 200;
     bool rowsOnly = false;
+    int listRows = 0;
     bool keepQueue = true;
     int queueRounds = 0;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rows-only"))
             rowsOnly = true;
+        else if (args[i] == QLatin1String("--list") && i + 1 < args.size())
+            listRows = args[++i].toInt();
         else if (args[i] == QLatin1String("--no-queue"))
             keepQueue = false;
         else if (args[i] == QLatin1String("--queue-rounds") && i + 1 < args.size())
@@ -324,6 +424,10 @@ int main(int argc, char *argv[])
 
     if (queueRounds > 0) {
         CompareQueue(services, queueRounds);
+        return 0;
+    }
+    if (listRows > 0) {
+        BenchListOfClips(services, listRows);
         return 0;
     }
     PrintManyRows(BenchManyRows(services, keepQueue), keepQueue);
