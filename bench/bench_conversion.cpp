@@ -3,7 +3,9 @@
 //     after another from a shell (ratio; goal 1.02 or less);
 //  2. Stop: from the click on Stop to the transcoder's end (goal 100 ms or less);
 //  3. the longest stall of the window's event loop during a run (goal 50 ms or less).
-// Usage: bench_conversion [rounds]   (ffmpeg from PATH or TESSIVO_FFMPEG)
+// Usage: bench_conversion [rounds] [--without-worker]   (ffmpeg from PATH or TESSIVO_FFMPEG)
+//        --without-worker: the outputs are checked by "ffmpeg -i", a process each, as before the
+//        probe workers.
 
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -77,9 +80,12 @@ struct Bench
     std::unique_ptr<TMainForm> form;
     QString profileArguments = QStringLiteral(" -c:v libx264 -preset ultrafast");
 
-    Bench()
+    explicit Bench(bool withWorker)
     {
         QFile::link(Ffmpeg(), program.file(QStringLiteral("wmaspi.dll")));
+        // The finished outputs are checked by the probe workers, as in the program's own folder.
+        if (withWorker && !ProbeWorkerPath().isEmpty())
+            QFile::link(ProbeWorkerPath(), program.file(QStringLiteral("tessivo-probe")));
         form = std::make_unique<TMainForm>(program.path(), quiet.services, QStringList());
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -164,9 +170,19 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    int rounds = 3;
+    bool withWorker = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--without-worker") == 0)
+            withWorker = false;
+        else
+            rounds = std::max(1, atoi(argv[i]));
+    }
 
-    Bench bench;
+    Bench bench(withWorker);
+    std::printf("outputs checked by %s\n", QFile::exists(bench.program.file(QStringLiteral("tessivo-probe")))
+                                                ? "the probe workers"
+                                                : "ffmpeg -i, a process each");
     QStringList clips;
     for (int i = 1; i <= 5; ++i) {
         const QString clip = bench.work.filePath(QStringLiteral("clip%1.mp4").arg(i));
