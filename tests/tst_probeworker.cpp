@@ -2,6 +2,7 @@
 // for every kind of input the program meets, its answers must stay in step with its requests, and
 // its stream details must say what the file holds.
 #include "probe/InputProbe.h"
+#include "probe/ProbeLogCapture.h"
 #include "probe/ProbeRequestReader.h"
 #include "tasks/ProbeReport.h"
 #include "tests/support/Files.h"
@@ -12,9 +13,91 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cstdio>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
 namespace {
+
+// One av_log call: from no object, from a demuxer or from a decoder, at a level, with a text.
+struct LogCall
+{
+    enum Source { Nothing, Demuxer, Decoder } source = Nothing;
+    int level = AV_LOG_INFO;
+    QByteArray text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LogCall)
+
+namespace {
+
+// The objects whose "[name @ 0x...]" prefixes the lines carry; the same ones for ffmpeg's own
+// callback and the capture, so that the pointers agree.
+class LogSources
+{
+public:
+    LogSources()
+        : FDemuxer(avformat_alloc_context())
+        , FDecoder(avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_H264)))
+    {
+    }
+    ~LogSources()
+    {
+        avformat_free_context(FDemuxer);
+        avcodec_free_context(&FDecoder);
+    }
+    void replay(const QList<LogCall> &calls) const
+    {
+        for (const LogCall &call : calls) {
+            void *source = call.source == LogCall::Demuxer ? static_cast<void *>(FDemuxer)
+                : call.source == LogCall::Decoder       ? static_cast<void *>(FDecoder)
+                                                        : nullptr;
+            av_log(source, call.level, "%s", call.text.constData());
+        }
+    }
+
+private:
+    AVFormatContext *FDemuxer;
+    AVCodecContext *FDecoder;
+};
+
+// What ffmpeg's own log callback prints for the calls on its standard error, followed, as in
+// `ffmpeg -i PATH`, by the line about the missing output (which is cut off again).
+QByteArray AsFfmpegPrintsThem(const LogSources &sources, const QList<LogCall> &calls)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no temporary file";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    av_log_set_callback(av_log_default_callback);
+    sources.replay(calls);
+    const char tail[] = "At least one output file must be specified\n";
+    av_log(nullptr, AV_LOG_FATAL, "%s", tail);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QByteArray printed = ReadAll(file.fileName());
+    if (printed.endsWith(tail))
+        printed.chop(qsizetype(sizeof tail) - 1);
+    return printed;
+}
+
+QList<LogCall> Repeated(const LogCall &call, int times)
+{
+    return QList<LogCall>(times, call);
+}
 
 QString WorkerPath()
 {
@@ -151,6 +234,9 @@ class ProbeWorkerTest : public QObject
 
 private slots:
     void initTestCase();
+    void logLinesReadAsFfmpegPrintsThem_data();
+    void logLinesReadAsFfmpegPrintsThem();
+    void reportKeepsItsFirstMebibyte();
     void reportReadsLikeTheTranscoders_data();
     void reportReadsLikeTheTranscoders();
     void answersStayInStepWithRequests();
@@ -169,6 +255,9 @@ private:
 
 void ProbeWorkerTest::initTestCase()
 {
+    // ffmpeg's settings: repeated lines folded, and no colours on the standard error we read.
+    qputenv("AV_LOG_FORCE_NOCOLOR", "1");
+    av_log_set_flags(AV_LOG_SKIP_REPEATED);
     QVERIFY2(QFileInfo(WorkerPath()).isExecutable(), "TESSIVO_PROBE_WORKER names no program");
     QVERIFY(FClips.isValid());
     const QString dir = FClips.path() + QLatin1Char('/');
@@ -243,6 +332,74 @@ void ProbeWorkerTest::initTestCase()
     WriteFile(dir + QStringLiteral("Ferien, Teil 1 – Café Ñandú 日本.mp4"), mp4);
     WriteFile(dir + QStringLiteral("zeile\nzwei.mp4"), mp4);
     WriteFile(dir + QStringLiteral("concat:h264.mp4|h264.mp4"), mp4);
+}
+
+void ProbeWorkerTest::logLinesReadAsFfmpegPrintsThem_data()
+{
+    QTest::addColumn<QList<LogCall>>("calls");
+    const LogCall moov{LogCall::Demuxer, AV_LOG_ERROR, "moov atom not found\n"};
+    const LogCall error{LogCall::Nothing, AV_LOG_ERROR, "a.mp4: Invalid data found when processing input\n"};
+    const LogCall corrupt{LogCall::Decoder, AV_LOG_ERROR, "Invalid frame dimensions 0x0.\n"};
+    const LogCall progress{LogCall::Nothing, AV_LOG_INFO, "frame=  1 time=00:00:00.04\r"};
+    const QByteArray longLine(3000, 'x');
+
+    QTest::newRow("whole lines, with and without an object") << QList<LogCall>{moov, error};
+    QTest::newRow("a repeated line folded") << Repeated(corrupt, 5) + QList<LogCall>{error};
+    QTest::newRow("repeats still owed at the end") << QList<LogCall>{error} + Repeated(corrupt, 3);
+    QTest::newRow("a line in parts: one prefix")
+        << QList<LogCall>{{LogCall::Decoder, AV_LOG_WARNING, "first part, "},
+                          {LogCall::Decoder, AV_LOG_WARNING, "second part"},
+                          {LogCall::Decoder, AV_LOG_WARNING, "\n"},
+                          {LogCall::Decoder, AV_LOG_WARNING, "first part, "},
+                          {LogCall::Decoder, AV_LOG_WARNING, "\n"},
+                          {LogCall::Decoder, AV_LOG_WARNING, "\n"}};
+    QTest::newRow("levels above info left out, colour bits ignored")
+        << QList<LogCall>{{LogCall::Demuxer, AV_LOG_VERBOSE, "verbose\n"},
+                          {LogCall::Demuxer, AV_LOG_DEBUG, "debug\n"},
+                          {LogCall::Demuxer, AV_LOG_INFO | AV_LOG_C(134), "tinted\n"},
+                          {LogCall::Demuxer, AV_LOG_TRACE, "trace\n"},
+                          moov};
+    QTest::newRow("control characters")
+        << QList<LogCall>{{LogCall::Nothing, AV_LOG_INFO, "bell\a escape\x1b tab\t cr\r vt\v ff\f bs\b unit\x1f\n"}};
+    QTest::newRow("lines ended by a carriage return are never folded") << Repeated(progress, 3) + QList<LogCall>{error};
+    QTest::newRow("long lines alike in their first kilobyte count as repeats")
+        << QList<LogCall>{{LogCall::Demuxer, AV_LOG_INFO, longLine + "A\n"},
+                          {LogCall::Demuxer, AV_LOG_INFO, longLine + "B\n"},
+                          error};
+    QTest::newRow("empty messages")
+        << QList<LogCall>{{LogCall::Nothing, AV_LOG_INFO, ""}, moov, {LogCall::Demuxer, AV_LOG_INFO, ""}, moov};
+    QTest::newRow("a message beyond 64 KiB")
+        << QList<LogCall>{{LogCall::Nothing, AV_LOG_INFO, QByteArray(70000, 'y') + "\n"}, error};
+}
+
+// The capture against ffmpeg's own log callback, in this process, on the same calls.
+void ProbeWorkerTest::logLinesReadAsFfmpegPrintsThem()
+{
+    QFETCH(QList<LogCall>, calls);
+    const LogSources sources;
+    const QByteArray expected = AsFfmpegPrintsThem(sources, calls);
+    QVERIFY(!expected.isEmpty());
+
+    ProbeLogCapture capture;
+    sources.replay(calls);
+    capture.flushRepeats();
+    QCOMPARE(QByteArray::fromStdString(capture.takeReport()), expected);
+}
+
+void ProbeWorkerTest::reportKeepsItsFirstMebibyte()
+{
+    // Distinct lines, so that none is folded: 2 MiB of them.
+    QList<LogCall> calls;
+    for (int i = 0; i < 20000; ++i)
+        calls << LogCall{LogCall::Demuxer, AV_LOG_WARNING, QByteArray::number(i).rightJustified(100, '-') + '\n'};
+    const LogSources sources;
+    const QByteArray printed = AsFfmpegPrintsThem(sources, calls);
+    QVERIFY(printed.size() > qsizetype(2 * MaxProbeReportBytes));
+
+    ProbeLogCapture capture;
+    sources.replay(calls);
+    capture.flushRepeats();
+    QCOMPARE(QByteArray::fromStdString(capture.takeReport()), printed.left(qsizetype(MaxProbeReportBytes)));
 }
 
 void ProbeWorkerTest::addFixtureRows()
