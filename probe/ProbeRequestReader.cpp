@@ -9,8 +9,9 @@ constexpr std::size_t ReadChunk = 65536;
 
 } // namespace
 
-ProbeRequestReader::ProbeRequestReader(ReadFunction read)
+ProbeRequestReader::ProbeRequestReader(ReadFunction read, std::size_t maxRequestBytes)
     : FRead(std::move(read))
+    , FMaxRequestBytes(maxRequestBytes)
 {
 }
 
@@ -24,7 +25,7 @@ bool ProbeRequestReader::next(ProbeRequest &request)
         const void *nul = available ? std::memchr(begin, '\0', available) : nullptr;
         if (nul) {
             const std::size_t length = static_cast<const char *>(nul) - begin;
-            if (skipped + length > MaxProbeRequestBytes) {
+            if (skipped + length > FMaxRequestBytes) {
                 request.tooLong = true;
             } else {
                 request.path.assign(begin, length);
@@ -33,7 +34,7 @@ bool ProbeRequestReader::next(ProbeRequest &request)
             return true;
         }
         // No NUL yet: an over-long request's bytes are dropped as they come, not kept.
-        if (skipped + available > MaxProbeRequestBytes) {
+        if (skipped + available > FMaxRequestBytes) {
             skipped += available;
             FBuffer.clear();
             FStart = 0;

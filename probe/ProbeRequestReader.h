@@ -9,7 +9,7 @@
 struct ProbeRequest
 {
     std::string path;
-    // Longer than MaxProbeRequestBytes: its bytes were skipped and path is empty.
+    // Longer than the reader's limit: its bytes were skipped and path is empty.
     bool tooLong = false;
 };
 
@@ -23,7 +23,7 @@ public:
     // Reads up to size bytes into buffer like read(2): the count, 0 at the end, -1 on an error.
     using ReadFunction = std::function<ssize_t(char *buffer, std::size_t size)>;
 
-    explicit ProbeRequestReader(ReadFunction read);
+    explicit ProbeRequestReader(ReadFunction read, std::size_t maxRequestBytes = MaxProbeRequestBytes);
 
     // The next complete request; false at the end of the input (an unfinished request is dropped)
     // or on a read error.
@@ -33,6 +33,7 @@ private:
     bool fill();
 
     ReadFunction FRead;
+    std::size_t FMaxRequestBytes;
     std::string FBuffer;
     std::size_t FStart = 0;
     bool FEnded = false;
