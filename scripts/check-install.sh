@@ -30,13 +30,16 @@ root=$work/root
 prefix=$root/usr
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 app_id=io.github.tessivo.Tessivo
-for f in bin/tessivo bin/tessivo-cli lib/tessivo/tessivo lib/tessivo/tessivo-cli lib/tessivo/wmaspi.dll "lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" \
+for f in bin/tessivo bin/tessivo-cli lib/tessivo/tessivo lib/tessivo/tessivo-cli lib/tessivo/tessivo-probe lib/tessivo/wmaspi.dll "lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" \
          share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/48x48/apps/$app_id.png \
          share/icons/hicolor/256x256/apps/$app_id.png share/doc/tessivo/manual/index.html; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ "$(readlink "$prefix/bin/tessivo")" = ../lib/tessivo/tessivo ] || fail "bin/tessivo is not a link into lib/tessivo"
+if [ -e "$prefix/bin/tessivo-probe" ] || [ -L "$prefix/bin/tessivo-probe" ]; then
+    fail "the probe worker has a bin/ link; only the programs start it"
+fi
 [ "$(readlink -f "$prefix/lib/tessivo/wmaspi.dll")" = "$(readlink -f "$(command -v ffmpeg)")" ] ||
     fail "wmaspi.dll does not lead to ffmpeg"
 
@@ -48,12 +51,13 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/tessivo_*.deb)
 dpkg-deb -c "$deb" > "$work/deb-contents"
-for f in ./usr/bin/tessivo ./usr/lib/tessivo/tessivo ./usr/lib/tessivo/wmaspi.dll ./usr/share/doc/tessivo/manual/index.html \
+for f in ./usr/bin/tessivo ./usr/lib/tessivo/tessivo ./usr/lib/tessivo/tessivo-probe ./usr/lib/tessivo/wmaspi.dll ./usr/share/doc/tessivo/manual/index.html \
          "./usr/share/applications/$app_id.desktop"; do
     grep -q " $f\( ->\|$\)" "$work/deb-contents" || fail "not in the .deb: $f"
 done
 grep -q ' ./usr/bin/tessivo -> ../lib/tessivo/tessivo$' "$work/deb-contents" || fail "the .deb's bin/tessivo is no relative link"
 dpkg-deb -f "$deb" Depends | grep -q 'ffmpeg' || fail "the .deb does not depend on ffmpeg"
+dpkg-deb -f "$deb" Depends | grep -q 'libavformat59' || fail "the .deb does not depend on FFmpeg's libraries"
 
 # 4. The installed program, run by an ordinary user from a prefix that nobody may write.
 chmod -R a-w "$root"

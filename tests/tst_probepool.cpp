@@ -87,7 +87,7 @@ QString LengthOf(const QueueRun &run, const QStringList &paths, int index)
 
 } // namespace
 
-class ProbeWorkersTest : public QObject
+class ProbePoolTest : public QObject
 {
     Q_OBJECT
 
@@ -106,7 +106,7 @@ private slots:
     void workersDieWithTheProgram();
 };
 
-void ProbeWorkersTest::frames_data()
+void ProbePoolTest::frames_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("state");
@@ -141,7 +141,7 @@ void ProbeWorkersTest::frames_data()
                                           << QByteArray() << QByteArray();
 }
 
-void ProbeWorkersTest::frames()
+void ProbePoolTest::frames()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, state);
@@ -151,7 +151,7 @@ void ProbeWorkersTest::frames()
     QTEST(frame.details, "details");
 }
 
-void ProbeWorkersTest::aFrameArrivesInPieces()
+void ProbePoolTest::aFrameArrivesInPieces()
 {
     const QByteArray whole("TESSIVO-PROBE 12 4\nInput #0...\nabc\nTESSIVO-PROBE-END\n");
     for (qsizetype cut = 0; cut < whole.size(); ++cut)
@@ -159,7 +159,7 @@ void ProbeWorkersTest::aFrameArrivesInPieces()
     QCOMPARE(int(ReadProbeFrame(whole).state), int(ProbeFrame::State::Complete));
 }
 
-void ProbeWorkersTest::details()
+void ProbePoolTest::details()
 {
     const QByteArray lines = "stream\tindex=0\tkind=video\tcodec=h264\tlanguage=und\ttitle=\tdefault=1\tforced=0\n"
                              "stream\tindex=1\tkind=audio\tcodec=aac\tlanguage=deu\ttitle=Kommentar%09100%25\tdefault=0"
@@ -185,7 +185,7 @@ void ProbeWorkersTest::details()
     QVERIFY(!ParseProbeDetails(QByteArray()).known);
 }
 
-void ProbeWorkersTest::answersStayInStepOverFewWorkers()
+void ProbePoolTest::answersStayInStepOverFewWorkers()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
@@ -208,7 +208,7 @@ void ProbeWorkersTest::answersStayInStepOverFewWorkers()
     QVERIFY(pool->workerCount() <= 2);
 }
 
-void ProbeWorkersTest::aFailingWorkerCostsOneFile_data()
+void ProbePoolTest::aFailingWorkerCostsOneFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("hangs past the time limit") << "hang";
@@ -219,7 +219,7 @@ void ProbeWorkersTest::aFailingWorkerCostsOneFile_data()
     QTest::newRow("exits") << "exit";
 }
 
-void ProbeWorkersTest::aFailingWorkerCostsOneFile()
+void ProbePoolTest::aFailingWorkerCostsOneFile()
 {
     QFETCH(QString, fault);
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
@@ -238,7 +238,7 @@ void ProbeWorkersTest::aFailingWorkerCostsOneFile()
     QVERIFY(ProbeWorkerPool::ForTranscoder(folder.file(QStringLiteral("wmaspi.dll"))));
 }
 
-void ProbeWorkersTest::aWorkerKilledMidAddCostsOneFile()
+void ProbePoolTest::aWorkerKilledMidAddCostsOneFile()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
@@ -266,7 +266,7 @@ void ProbeWorkersTest::aWorkerKilledMidAddCostsOneFile()
     QVERIFY2(lost <= 2, qPrintable(QString::number(lost)));
 }
 
-void ProbeWorkersTest::aBrokenHelperFallsBackToTheTranscoder_data()
+void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder_data()
 {
     QTest::addColumn<QByteArray>("helper");
     QTest::addColumn<bool>("executable");
@@ -276,7 +276,7 @@ void ProbeWorkersTest::aBrokenHelperFallsBackToTheTranscoder_data()
     QTest::newRow("not a program") << QByteArray("\x7f" "ELF garbage") << true;
 }
 
-void ProbeWorkersTest::aBrokenHelperFallsBackToTheTranscoder()
+void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder()
 {
     QFETCH(QByteArray, helper);
     QFETCH(bool, executable);
@@ -297,7 +297,7 @@ void ProbeWorkersTest::aBrokenHelperFallsBackToTheTranscoder()
         QCOMPARE(LengthOf(run, paths, i), QStringLiteral("00:00:05.00"));
 }
 
-void ProbeWorkersTest::aDroppedFileIsNotAnswered()
+void ProbePoolTest::aDroppedFileIsNotAnswered()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
@@ -324,7 +324,7 @@ void ProbeWorkersTest::aDroppedFileIsNotAnswered()
     qDeleteAll(probes);
 }
 
-void ProbeWorkersTest::workersDieWithTheProgram()
+void ProbePoolTest::workersDieWithTheProgram()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
@@ -360,9 +360,9 @@ void ProbeWorkersTest::workersDieWithTheProgram()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    ProbeWorkersTest tc;
+    ProbePoolTest tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
 }
 
-#include "tst_probeworkers.moc"
+#include "tst_probepool.moc"
