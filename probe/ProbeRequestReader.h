@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 // One request: a path's bytes as the file system has them.
 struct ProbeRequest
