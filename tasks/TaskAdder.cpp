@@ -19,6 +19,12 @@ TaskAdder::TaskAdder(QTreeWidget *list, QWidget *dialogOwner, QObject *parent)
     , FList(list)
     , FDialogOwner(dialogOwner)
 {
+    FAppendTimer.setSingleShot(true);
+    FAppendTimer.setInterval(AppendIntervalMs);
+    connect(&FAppendTimer, &QTimer::timeout, this, [this] {
+        AppendReadyRows();
+        FinishIfDone();
+    });
 }
 
 TaskAdder::~TaskAdder()
@@ -45,7 +51,7 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
     for (int row = 0; row < rows; ++row)
         FCaptions.insert(FList->topLevelItem(row)->text(0));
     FPending.clear();
-    FNextToAppend = FAdded = 0;
+    FNextToAppend = FAdded = FProbed = 0;
     FCancelled = false;
     Enqueue(paths, outputExtension);
     if (FPending.isEmpty())
@@ -77,6 +83,7 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
         loop.exec();
 
     // What still runs after a cancel is killed here.
+    FAppendTimer.stop();
     delete FProbes;
     FProbes = nullptr;
     progressTimer.stop();
@@ -112,9 +119,20 @@ void TaskAdder::ProbeDone(int index, bool started, const QString &report)
     if (started)
         p.result = ParseProbeReport(report, p.path);
     p.done = true;
+    // Rows go in at most every AppendIntervalMs: a list of thousands would otherwise be laid out
+    // and painted again for every answer. The last answer puts the rest in at once.
+    ++FProbed;
+    if (FProbed < FPending.size()) {
+        if (!FAppendTimer.isActive())
+            FAppendTimer.start();
+        return;
+    }
+    FAppendTimer.stop();
     AppendReadyRows();
     FinishIfDone();
 }
+
+
 
 void TaskAdder::AppendReadyRows()
 {
@@ -173,7 +191,9 @@ void TaskAdder::Cancel()
     if (!IsAdding() || FCancelled)
         return;
     FCancelled = true;
-    // Files whose probe is still running are not added; the rows in place stay.
+    // Files whose probe is still running are not added; the rows probed in order go in and stay.
+    FAppendTimer.stop();
+    AppendReadyRows();
     if (FProbes)
         FProbes->stop();
     FinishIfDone();

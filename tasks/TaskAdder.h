@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 class ProbeQueue;
@@ -33,6 +34,8 @@ public:
     QString TranscoderPath;
     int MaxConcurrent;
     int ProgressDelayMs = 500;
+    // Rows whose probes have ended are put in together, at most this often.
+    static constexpr int AppendIntervalMs = 50;
     // A probe still running after this long is stopped; its file is added without results.
     int ProbeTimeLimitMs = TranscoderProbe::DefaultTimeLimitMs;
 
@@ -76,10 +79,12 @@ private:
     QSet<QString> FCaptions;
     QVector<Pending> FPending;
     int FNextToAppend = 0;
+    int FProbed = 0; // probes of this add that have ended
     int FAdded = 0;
     bool FProbing = true;
     bool FCancelled = false;
     ProbeQueue *FProbes = nullptr;
     QEventLoop *FLoop = nullptr;
     QPointer<QProgressDialog> FProgress;
+    QTimer FAppendTimer;
 };
