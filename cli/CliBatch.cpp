@@ -131,6 +131,7 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
 
     m_records.resize(m_inputs.size());
+    m_probed.fill(false, m_inputs.size());
     startProbes();
     return std::nullopt;
 }
@@ -142,10 +143,25 @@ void CliBatch::startProbes()
     connect(m_probes, &ProbeQueue::probed, this, [this](int index, bool started, const QString &report) {
         // Not started or out of time: the input goes on without a length, as in the task list.
         recordProbe(index, started ? report : QString());
-        if (m_probesDone == m_inputs.size())
+        if (m_engine) {
+            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments);
+            m_engine->setJobLengths(index, job.length, job.inputLength);
+        } else if (m_probesDone == m_inputs.size()) {
             startConversion();
+        }
     });
     m_probes->add(m_inputs);
+    // Without --start and --end a file's command line does not depend on its length: the
+    // conversions need not wait for the probes, whose lengths reach each job before it ends.
+    if (m_options.start.isEmpty() && m_options.end.isEmpty() && !m_engine) {
+        for (qsizetype i = 0; i < m_inputs.size(); ++i) {
+            if (m_records[i].InputPath.isEmpty()) {
+                m_records[i] = NewTaskRecord(m_inputs.at(i), ProbeResult(), m_outputExtension);
+                DeriveTaskSeconds(m_records[i]);
+            }
+        }
+        startConversion();
+    }
 }
 
 void CliBatch::recordProbe(int index, const QString &report)
@@ -161,14 +177,17 @@ void CliBatch::recordProbe(int index, const QString &report)
         DeriveTaskSeconds(record);
     }
     m_records[index] = record;
+    m_probed[index] = true;
     ++m_probesDone;
 }
 
 void CliBatch::startConversion()
 {
     QList<ConversionJob> jobs;
-    for (const ltvItemData &record : std::as_const(m_records))
-        jobs << JobForTask(record, m_outputExtension, m_profileArguments);
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments);
+        jobs.last().lengthPending = !m_probed.at(i);
+    }
     ConversionOptions options;
     options.transcoderPath = m_transcoder;
     options.outputFolder = m_outputFolder;

@@ -73,6 +73,7 @@ private:
     QList<ltvItemData> m_records;
     ProbeQueue *m_probes = nullptr;
     int m_probesDone = 0;
+    QList<bool> m_probed; // per input: its probe has answered
 
     ConversionEngine *m_engine = nullptr;
     QTimer m_clock;

@@ -136,6 +136,25 @@ JobLog ConversionEngine::log(int job) const
     return {state.commandLine, state.output.right(LogKeep), state.notes};
 }
 
+void ConversionEngine::setJobLengths(int index, double length, double inputLength)
+{
+    if (index < 0 || index >= m_jobs.size() || m_jobs[index].phase == Phase::Ended)
+        return;
+    const bool waiting = awaitsLengths(index);
+    JobState &state = m_jobs[index];
+    state.job.length = length;
+    state.job.inputLength = inputLength;
+    state.job.lengthPending = false;
+    if (waiting && !m_stopping)
+        judgeOutput(index);
+}
+
+bool ConversionEngine::awaitsLengths(int index) const
+{
+    const JobState &state = m_jobs.at(index);
+    return state.job.lengthPending && state.phase == Phase::Checking && !state.checkedDuration.isEmpty();
+}
+
 double ConversionEngine::doneSeconds() const
 {
     double done = 0;
@@ -232,6 +251,7 @@ void ConversionEngine::startJob(int index, const QString &note)
     state.lastByte = 0;
     state.output.clear();
     state.head.clear();
+    state.checkedDuration.clear();
     state.notes.clear();
     state.temporaryPath = TemporaryOutputPath(state.outputPath);
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
@@ -324,6 +344,7 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     state.phase = Phase::Checking;
     auto *probe = new TranscoderProbe(this);
     probe->setTimeLimit(m_checkTimeLimitMs);
+    probe->setUrgent(true);
     state.probe = probe;
     connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { checkDone(index, report); },
             Qt::QueuedConnection);
@@ -368,6 +389,17 @@ void ConversionEngine::checkDone(int index, const QString &report)
                named(state, QStringLiteral("The output file is incomplete: %1").arg(reason)));
         return;
     }
+    state.checkedDuration = duration;
+    // Whether the input ended early can only be told with its length.
+    if (state.job.lengthPending)
+        return;
+    judgeOutput(index);
+}
+
+void ConversionEngine::judgeOutput(int index)
+{
+    JobState &state = m_jobs[index];
+    const QString duration = state.checkedDuration;
     const QString moveError = MoveOntoOutput(state.temporaryPath, state.outputPath);
     if (!moveError.isEmpty()) {
         endJob(index, JobOutcome::Failed, QStringLiteral("The output file could not be written: %1").arg(moveError));

@@ -42,6 +42,13 @@ public:
     // runFinished(): for an owner that is going away.
     void abandon();
 
+    // Gives a job that has not ended the lengths that its input's probe found after the run began:
+    // the seconds it converts (for progress) and the input's own (for the check of its output).
+    // A job started with its lengths pending waits for them before its output is judged.
+    void setJobLengths(int index, double length, double inputLength);
+    // The job's output is converted and checked, and waits for the job's lengths to be judged.
+    bool awaitsLengths(int index) const;
+
     // Bounds the check of each finished output (0: none); a check that takes longer fails its job.
     void setCheckTimeLimit(int ms) { m_checkTimeLimitMs = ms; }
 
@@ -100,6 +107,7 @@ private:
         char lastByte = 0;
         QByteArray output;
         QByteArray head; // the start of the output, where the transcoder describes the input
+        QString checkedDuration; // the finished file's duration, once its check has read it
         QStringList notes;
         QPointer<TranscoderProcess> process;
         QPointer<TranscoderProbe> probe;
@@ -108,6 +116,7 @@ private:
     void scheduleFill();
     void fill();
     void failAtOnce(int index, const QString &reason);
+    void judgeOutput(int index);
     void startJob(int index, const QString &note);
     void addNote(int index, const QString &note);
     void noteMissingPicture(int index);

@@ -16,6 +16,7 @@ struct ConversionJob
     QString profileArguments; // " switch value ..." or empty
     double inputLength = -1; // the input's probed seconds; -1 when unknown
     double startSeconds = 0; // where the conversion starts in the input (the seconds of start)
+    bool lengthPending = false; // the lengths above come later (ConversionEngine::setJobLengths)
 };
 
 // How a run goes.

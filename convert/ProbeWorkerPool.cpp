@@ -92,10 +92,14 @@ QList<qint64> ProbeWorkerPool::workerProcessIds() const
 }
 
 ProbeWorkerPool::Ticket ProbeWorkerPool::ask(const QString &path, int timeLimitMs, QObject *context,
-                                             AnswerHandler handler)
+                                             AnswerHandler handler, bool urgent)
 {
     const Ticket ticket = m_nextTicket++;
-    m_waiting.push_back({ticket, path, timeLimitMs, context, std::move(handler)});
+    Request request{ticket, path, timeLimitMs, context, std::move(handler)};
+    if (urgent)
+        m_waiting.push_front(std::move(request));
+    else
+        m_waiting.push_back(std::move(request));
     if (m_usable)
         dispatch();
     else

@@ -39,7 +39,8 @@ public:
     // Queues a file. The handler is called once, from the event loop or from within a later
     // call of ours, never from within ask(), unless the context is gone or the file is dropped
     // first. Unavailable answers mean: probe it another way.
-    Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler);
+    // An urgent file goes before those waiting (a run waits on it; the task list does not).
+    Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler, bool urgent = false);
     // Forgets a file: its handler is not called. A worker already on it finishes it unheard.
     void drop(Ticket ticket);
 

@@ -97,6 +97,8 @@ public:
     // Bounds of the next start; 0 or less: none.
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     void setReportLimit(qsizetype bytes) { m_reportLimit = bytes; }
+    // A probe that a run waits on goes before the task list's when the probe workers are busy.
+    void setUrgent(bool urgent) { m_urgent = urgent; }
 
     // False when the transcoder could not be started; done() is not emitted then.
     bool start(const QString &program, const QString &inputPath);
@@ -129,4 +131,5 @@ private:
     QByteArray m_details;
     QString m_inputPath;
     bool m_timedOut = false;
+    bool m_urgent = false;
 };

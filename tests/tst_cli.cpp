@@ -80,6 +80,24 @@ public:
     QProcess process;
 };
 
+// A probe worker that answers with the real report, but only once the file's conversion has begun
+// (its temporary file is in TEST_OUT), or after 10 s; it logs which of the two it was. The checks
+// of the finished outputs it answers at once.
+const QByteArray WorkerAnsweringOnceConverting = R"SH(#!/bin/bash
+export LC_ALL=C
+while IFS= read -r -d '' path; do
+  base=$(basename "$path"); base=${base%.*}; began=no
+  case $base in .*.part-*) began=check ;; esac
+  [ $began = check ] || for i in $(seq 200); do
+    compgen -G "$TEST_OUT/.$base.part-*" >/dev/null && { began=yes; break; }
+    sleep 0.05
+  done
+  [ $began = check ] || echo "$base $began" >> "$TEST_OUT.log"
+  report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
+  printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
+done
+)SH";
+
 } // namespace
 
 class CliTest : public QObject
@@ -369,6 +387,57 @@ private slots:
         QFETCH(QStringList, outputs);
         QFETCH(QString, stdoutHas);
         QFETCH(QString, stdoutLacks);
+        makeOwnClips();
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir out;
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("OUT"), out.path())
+                .replace(QStringLiteral("CLIPS/"), m_ownClips.path() + QStringLiteral("/"));
+        };
+        for (QString &argument : arguments)
+            argument = place(argument);
+        CliProgram cli;
+        cli.start(arguments, m_ownClips.path());
+        QVERIFY(cli.waitForEnd());
+        checkOutcome(cli, out, exitStatus, outputs, place(stdoutHas), stdoutLacks.isEmpty() ? QString() : place(stdoutLacks));
+    }
+
+    // The conversions start without waiting for the probes of their inputs, and a length that
+    // comes after its conversion began still finds an input that ends early.
+    void conversionsDoNotWaitForTheProbes()
+    {
+        makeOwnClips();
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir out;
+        CliProgram cli;
+        const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
+        QFile::remove(worker);
+        cli.folder.write(QStringLiteral("tessivo-probe"), WorkerAnsweringOnceConverting);
+        QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = cli.process.processEnvironment();
+        env.insert(QStringLiteral("TEST_OUT"), out.path());
+        env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
+        cli.process.setProcessEnvironment(env);
+        cli.start({QStringLiteral("--profile"), Mp4Profile, QStringLiteral("--output"), out.path(),
+                   m_ownClips.filePath(QStringLiteral("cut.mkv")), m_ownClips.filePath(QStringLiteral("film.avi"))},
+                  m_ownClips.path());
+        QVERIFY(cli.waitForEnd());
+        checkOutcome(cli, out, 1, {QStringLiteral("cut.mp4=1.5"), QStringLiteral("film.mp4=2")},
+                     QStringLiteral("\\[1/2\\] Failed %1/cut.mkv: The input ends early: 00:00:0[0-9.]+ of 00:00:10[0-9.]* "
+                                    "converted\n.*\\[2/2\\] Complete")
+                         .arg(m_ownClips.path()),
+                     QString());
+        QFile log(out.path() + QStringLiteral(".log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("cut yes\nfilm yes\n"));
+        log.remove();
+    }
+
+private:
+    void makeOwnClips()
+    {
         if (!QFileInfo::exists(m_ownClips.filePath(QStringLiteral("song.mp4")))) {
             QVERIFY(MakeClip(m_ownClips.filePath(QStringLiteral("film.avi")), 2, QStringLiteral("320x240"),
                              {QStringLiteral("-c:v"), QStringLiteral("mpeg4")}));
@@ -382,21 +451,18 @@ private slots:
                                        m_ownClips.filePath(QStringLiteral("song.mp4"))});
             QVERIFY(sound.waitForFinished(60000) && sound.exitCode() == 0);
         }
-        QTemporaryDir out;
-        const auto place = [&](QString text) {
-            return text.replace(QStringLiteral("OUT"), out.path())
-                .replace(QStringLiteral("CLIPS/"), m_ownClips.path() + QStringLiteral("/"));
-        };
-        for (QString &argument : arguments)
-            argument = place(argument);
-        CliProgram cli;
-        cli.start(arguments, m_ownClips.path());
-        QVERIFY(cli.waitForEnd());
+    }
+
+    // What a run of the tool printed and left: its exit status, what its standard output has and
+    // lacks (patterns), and exactly the outputs named (name=seconds, "+sound only": no picture).
+    void checkOutcome(CliProgram &cli, const QTemporaryDir &out, int exitStatus, const QStringList &outputs,
+                      const QString &stdoutHas, const QString &stdoutLacks)
+    {
         const QString stdOut = QString::fromUtf8(cli.process.readAllStandardOutput());
         const QByteArray said = ("stdout:\n" + stdOut + "\nstderr:\n" + cli.process.readAllStandardError()).toUtf8();
         QVERIFY2(cli.process.exitCode() == exitStatus, said.constData());
         const auto matches = [&](const QString &pattern) {
-            return QRegularExpression(place(pattern), QRegularExpression::DotMatchesEverythingOption).match(stdOut).hasMatch();
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(stdOut).hasMatch();
         };
         QVERIFY2(matches(stdoutHas), said.constData());
         QVERIFY2(stdoutLacks.isEmpty() || !matches(stdoutLacks), said.constData());
@@ -418,6 +484,7 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
     }
 
+private slots:
     // An existing output is kept with --rename (the new one gets its position), replaced otherwise.
     void renameOrOverwrite_data()
     {

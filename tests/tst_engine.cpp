@@ -269,16 +269,22 @@ void EngineTest::outputShortOfItsLengthFailsAndIsKept_data()
     QTest::addColumn<double>("inputLength"); // the input's probed length
     QTest::addColumn<QByteArray>("converted"); // what the transcoder reaches and the file holds
     QTest::addColumn<QString>("reason");     // empty: complete
+    QTest::addColumn<bool>("late");          // the lengths come after the job has started
     QTest::newRow("4 s of 100") << 100.0 << 100.0 << QByteArray("00:00:04.00")
-                                << "The input ends early: 00:00:04 of 00:01:40 converted";
-    QTest::newRow("short by 4 %") << 100.0 << 100.0 << QByteArray("00:01:36.00") << "";
-    QTest::newRow("short by 15 %, 1.5 s") << 10.0 << 10.0 << QByteArray("00:00:08.50") << "";
+                                << "The input ends early: 00:00:04 of 00:01:40 converted" << false;
+    QTest::newRow("short by 4 %") << 100.0 << 100.0 << QByteArray("00:01:36.00") << "" << false;
+    QTest::newRow("short by 15 %, 1.5 s") << 10.0 << 10.0 << QByteArray("00:00:08.50") << "" << false;
     QTest::newRow("short by 25 %, 2.5 s") << 10.0 << 10.0 << QByteArray("00:00:07.50")
-                                          << "The input ends early: 00:00:07.5 of 00:00:10 converted";
-    QTest::newRow("end beyond the input") << 300.0 << 60.0 << QByteArray("00:01:00.00") << "";
+                                          << "The input ends early: 00:00:07.5 of 00:00:10 converted" << false;
+    QTest::newRow("end beyond the input") << 300.0 << 60.0 << QByteArray("00:01:00.00") << "" << false;
     QTest::newRow("end beyond an input that ends early") << 300.0 << 60.0 << QByteArray("00:00:30.00")
-                                                         << "The input ends early: 00:00:30 of 00:01:00 converted";
-    QTest::newRow("length not known") << -1.0 << -1.0 << QByteArray("00:00:04.00") << "";
+                                                         << "The input ends early: 00:00:30 of 00:01:00 converted" << false;
+    QTest::newRow("length not known") << -1.0 << -1.0 << QByteArray("00:00:04.00") << "" << false;
+    // The lengths of a job that started before its input was probed.
+    QTest::newRow("4 s of 100, told late") << 100.0 << 100.0 << QByteArray("00:00:04.00")
+                                           << "The input ends early: 00:00:04 of 00:01:40 converted" << true;
+    QTest::newRow("short by 4 %, told late") << 100.0 << 100.0 << QByteArray("00:01:36.00") << "" << true;
+    QTest::newRow("length not known, told late") << -1.0 << -1.0 << QByteArray("00:00:04.00") << "" << true;
 }
 
 void EngineTest::outputShortOfItsLengthFailsAndIsKept()
@@ -287,13 +293,22 @@ void EngineTest::outputShortOfItsLengthFailsAndIsKept()
     QFETCH(double, inputLength);
     QFETCH(QByteArray, converted);
     QFETCH(QString, reason);
+    QFETCH(bool, late);
     Fake fake("delay_ms=0\nchunks=3\nduration=" + converted);
     WriteFile(fake.output("clip.mp4"), "an older output");
-    ConversionJob job = fake.job("clip", length);
-    job.inputLength = inputLength;
+    ConversionJob job = fake.job("clip", late ? -1 : length);
+    job.inputLength = late ? -1 : inputLength;
+    job.lengthPending = late;
     ConversionEngine engine;
     RunLog log(engine);
     engine.start({job, fake.job("next")}, fake.options(1));
+    if (late) {
+        // The finished output is not judged without the lengths; the next job waits with it.
+        QVERIFY(QTest::qWaitFor([&] { return engine.awaitsLengths(0); }));
+        QVERIFY(log.outcomes.isEmpty());
+        QCOMPARE(log.started, QList<int>{0});
+        engine.setJobLengths(0, length, inputLength);
+    }
     QVERIFY(log.waitForEnd());
     QCOMPARE(log.outcomes.value(0), reason.isEmpty() ? JobOutcome::Complete : JobOutcome::Failed);
     QCOMPARE(log.reasons.value(0), reason);

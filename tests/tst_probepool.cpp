@@ -99,10 +99,12 @@ private slots:
     void answersStayInStepOverFewWorkers();
     void aFailingWorkerCostsOneFile_data();
     void aFailingWorkerCostsOneFile();
+    void aWorkerKilledMidAddCostsOneFile_data();
     void aWorkerKilledMidAddCostsOneFile();
     void aBrokenHelperFallsBackToTheTranscoder_data();
     void aBrokenHelperFallsBackToTheTranscoder();
     void aDroppedFileIsNotAnswered();
+    void anUrgentFileGoesBeforeThoseWaiting();
     void workersDieWithTheProgram();
 };
 
@@ -238,32 +240,63 @@ void ProbePoolTest::aFailingWorkerCostsOneFile()
     QVERIFY(ProbeWorkerPool::ForTranscoder(folder.file(QStringLiteral("wmaspi.dll"))));
 }
 
+void ProbePoolTest::aWorkerKilledMidAddCostsOneFile_data()
+{
+    QTest::addColumn<bool>("realWorker");
+    QTest::newRow("scripted worker") << false;
+    QTest::newRow("tessivo-probe") << true;
+}
+
 void ProbePoolTest::aWorkerKilledMidAddCostsOneFile()
 {
-    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
-    AddWorker(folder, ScriptedWorker);
+    QFETCH(bool, realWorker);
+    if (realWorker && ProbeWorkerPath().isEmpty())
+        QSKIP("no probe worker was built");
+    const ProgramFolder folder(realWorker ? ProgramFolder::Transcoder::Real : ProgramFolder::Transcoder::Fake);
+    if (!realWorker)
+        AddWorker(folder, ScriptedWorker);
     const QString transcoder = folder.file(QStringLiteral("wmaspi.dll"));
+    QTemporaryDir inputs;
     QStringList paths;
-    for (int i = 0; i < 20; ++i)
-        paths << QStringLiteral("/v/clip%1.avi").arg(i);
-    paths[5] = QStringLiteral("/v/hang.avi");
+    if (realWorker) {
+        const QString clip = inputs.filePath(QStringLiteral("clip.mkv"));
+        QVERIFY(MakeClip(clip, 1, QStringLiteral("64x48")));
+        for (int i = 0; i < 12; ++i) {
+            paths << inputs.filePath(QStringLiteral("clip%1.mkv").arg(i));
+            QVERIFY(QFile::link(clip, paths.last()));
+        }
+        // A file that is never ready: the worker waits in it until it is killed.
+        paths[5] = inputs.filePath(QStringLiteral("hang.mkv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(paths[5]).constData(), 0600), 0);
+    } else {
+        for (int i = 0; i < 12; ++i)
+            paths << QStringLiteral("/v/clip%1.avi").arg(i);
+        paths[5] = QStringLiteral("/v/hang.avi");
+    }
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(transcoder);
+    QVERIFY(pool);
+    // One worker: the one that holds the waiting file is the one killed.
+    const int limit = pool->workerLimit();
+    pool->setWorkerLimit(1);
 
-    const QueueRun run = ProbeAll(transcoder, paths, 20000, [&] {
-        ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(transcoder);
-        // Kill every worker while the hanging file is in hand: from outside, as a user or the
-        // system would.
-        QVERIFY(QTest::qWaitFor([pool] { return !pool->workerProcessIds().isEmpty(); }));
-        QTest::qWait(300);
-        for (const qint64 pid : pool->workerProcessIds())
-            ::kill(pid_t(pid), SIGKILL);
-    });
-    QCOMPARE(run.reports.size(), paths.size());
-    int lost = 0;
+    QueueRun run;
+    ProbeQueue queue(transcoder, 2, 20000);
+    connect(&queue, &ProbeQueue::probed, this,
+            [&run](int index, bool, const QString &report, const QByteArray &) { run.reports.insert(index, report); });
+    queue.add(paths);
+    QVERIFY(QTest::qWaitFor([&] { return run.reports.size() == 5; }));
+    QTest::qWait(200);
+    QCOMPARE(run.reports.size(), 5);
+    const QList<qint64> workers = pool->workerProcessIds();
+    QCOMPARE(workers.size(), 1);
+    // From outside, as the system would kill it.
+    ::kill(pid_t(workers.first()), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return run.reports.size() == paths.size(); }));
+    pool->setWorkerLimit(limit);
+
     for (int i = 0; i < paths.size(); ++i)
-        lost += LengthOf(run, paths, i).isEmpty() ? 1 : 0;
-    // The hanging file is always lost; a file the other worker had in hand at the kill may be too.
-    QVERIFY(LengthOf(run, paths, 5).isEmpty());
-    QVERIFY2(lost <= 2, qPrintable(QString::number(lost)));
+        QCOMPARE(LengthOf(run, paths, i).isEmpty(), i == 5);
+    QVERIFY(!pool->workerProcessIds().contains(workers.first()));
 }
 
 void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder_data()
@@ -321,6 +354,30 @@ void ProbePoolTest::aDroppedFileIsNotAnswered()
     QTest::qWait(200);
     answered.sort();
     QCOMPARE(answered, (QStringList{"/v/1.avi", "/v/2.avi", "/v/3.avi"}));
+    qDeleteAll(probes);
+}
+
+void ProbePoolTest::anUrgentFileGoesBeforeThoseWaiting()
+{
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    const QString transcoder = folder.file(QStringLiteral("wmaspi.dll"));
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(transcoder);
+    QVERIFY(pool);
+    pool->setWorkerLimit(1);
+    QStringList order;
+    QList<TranscoderProbe *> probes;
+    for (int i = 0; i < 6; ++i) {
+        auto *probe = new TranscoderProbe(this);
+        // The last one is the check of a finished output, which a run waits on.
+        probe->setUrgent(i == 5);
+        connect(probe, &TranscoderProbe::done, this, [&order, probe] { order << probe->inputPath(); });
+        QVERIFY(probe->start(transcoder, QStringLiteral("/v/%1.avi").arg(i)));
+        probes << probe;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return order.size() == 6; }));
+    // The first was in hand already.
+    QCOMPARE(order, (QStringList{"/v/0.avi", "/v/5.avi", "/v/1.avi", "/v/2.avi", "/v/3.avi", "/v/4.avi"}));
     qDeleteAll(probes);
 }
 
