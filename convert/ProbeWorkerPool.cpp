@@ -65,6 +65,11 @@ ProbeWorkerPool *ProbeWorkerPool::ForTranscoder(const QString &transcoderPath)
 ProbeWorkerPool::ProbeWorkerPool(const QString &helperPath, int workerLimit, QObject *parent)
     : QObject(parent), m_helperPath(helperPath), m_workerLimit(std::max(1, workerLimit))
 {
+    m_grow.setSingleShot(true);
+    connect(&m_grow, &QTimer::timeout, this, [this] {
+        m_growNow = true;
+        dispatch();
+    });
 }
 
 ProbeWorkerPool::~ProbeWorkerPool()
@@ -80,6 +85,11 @@ ProbeWorkerPool::~ProbeWorkerPool()
 void ProbeWorkerPool::setWorkerLimit(int limit)
 {
     m_workerLimit = std::max(1, limit);
+    // Idle workers beyond the limit go now; busy ones once they have answered.
+    const QList<Worker *> workers = m_workers;
+    for (Worker *worker : workers)
+        if (m_workers.size() > m_workerLimit && worker->request.ticket == 0)
+            removeWorker(worker->process);
 }
 
 QList<qint64> ProbeWorkerPool::workerProcessIds() const
@@ -128,14 +138,25 @@ void ProbeWorkerPool::dispatch()
     m_dispatching = true;
     while (m_usable && !m_waiting.empty()) {
         Worker *worker = idleWorker();
-        if (!worker && m_workers.size() < m_workerLimit)
-            worker = startWorker();
+        if (!worker && m_workers.size() < m_workerLimit) {
+            const qint64 grace = graceLeft();
+            if (m_workers.isEmpty() || (m_growNow && grace == 0)) {
+                m_growNow = false;
+                worker = startWorker();
+            } else if (!m_grow.isActive()) {
+                m_grow.start(int(grace > 0 ? grace : GrowAfterMs));
+            }
+        }
         if (!worker)
             break;
         worker->idle->stop();
         worker->request = std::move(m_waiting.front());
         m_waiting.pop_front();
         worker->process->ask(worker->request.path, worker->request.timeLimitMs);
+    }
+    if (m_waiting.empty()) {
+        m_grow.stop();
+        m_growNow = false;
     }
     m_dispatching = false;
 }
@@ -146,6 +167,15 @@ ProbeWorkerPool::Worker *ProbeWorkerPool::idleWorker()
         if (worker->request.ticket == 0 && worker->process->isRunning())
             return worker;
     return nullptr;
+}
+
+qint64 ProbeWorkerPool::graceLeft() const
+{
+    qint64 left = 0;
+    for (const Worker *worker : m_workers)
+        if (!worker->answered)
+            left = std::max(left, StartGraceMs - worker->started.elapsed());
+    return left;
 }
 
 ProbeWorkerPool::Worker *ProbeWorkerPool::startWorker()
@@ -159,6 +189,7 @@ ProbeWorkerPool::Worker *ProbeWorkerPool::startWorker()
     }
     auto *worker = new Worker;
     worker->process = process;
+    worker->started.start();
     worker->idle = new QTimer(this);
     worker->idle->setSingleShot(true);
     connect(worker->idle, &QTimer::timeout, this, [this, process] { removeWorker(process); });
@@ -183,8 +214,17 @@ void ProbeWorkerPool::workerAnswered(ProbeWorker *process, const ProbeWorkerAnsw
     }
     m_everAnswered = true;
     m_deathsInARow = 0;
+    // A worker that has just come up: the files still waiting get GrowAfterMs from now.
+    if (!worker->answered) {
+        worker->answered = true;
+        if (!m_waiting.empty())
+            m_grow.start(GrowAfterMs);
+    }
     const Request request = std::exchange(worker->request, Request());
-    worker->idle->start(IdleEndMs);
+    if (m_workers.size() > m_workerLimit)
+        removeWorker(process); // the limit was lowered while it worked
+    else
+        worker->idle->start(IdleEndMs);
     // The next file goes to the worker before this one's answer is handled.
     dispatch();
     deliver(request, answer);

@@ -6,14 +6,16 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
 
 // The probe workers (tessivo-probe, beside the transcoder in the program folder) shared by all
-// probes of the program: up to one worker per core, started when files wait and every worker is
-// busy, and left to end after a minute without work. Files are handed out in the order they were
+// probes of the program: up to one worker per core, the first started when a file comes, another
+// when files have waited a while on busy workers, each left to end after a minute without work. Files are handed out in the order they were
 // asked for. A worker that dies or is killed is replaced for the files after it. When the helper
 // is missing or cannot be run, the pool says so once in the log and every probe goes back to the
 // transcoder, one process a file.
@@ -26,6 +28,12 @@ public:
     using AnswerHandler = std::function<void(const ProbeWorkerAnswer &)>;
 
     static constexpr int IdleEndMs = 60000;
+    // Starting a worker costs tens of milliseconds of processor time, which a batch of a few
+    // files would lose to as many workers as there are cores. So one more starts only when files
+    // have waited this long while every worker was busy; a worker still starting counts as busy
+    // for StartGraceMs, or until it first answers.
+    static constexpr int GrowAfterMs = 50;
+    static constexpr int StartGraceMs = 300;
 
     // The file name of the helper in the program folder.
     static QString HelperName();
@@ -65,11 +73,15 @@ private:
         ProbeWorker *process = nullptr;
         Request request; // the file in hand; ticket 0 when idle
         QTimer *idle = nullptr;
+        bool answered = false; // it has come up
+        QElapsedTimer started;
     };
 
     void dispatch();
     Worker *startWorker();
     Worker *idleWorker();
+    // How much longer a worker that has not yet answered counts as coming up; 0: none does.
+    qint64 graceLeft() const;
     void workerAnswered(ProbeWorker *process, const ProbeWorkerAnswer &answer);
     void workerEnded(ProbeWorker *process, int exitCode);
     void giveUp(const QString &reason);
@@ -85,6 +97,8 @@ private:
     Ticket m_nextTicket = 1;
     std::deque<Request> m_waiting;
     QList<Worker *> m_workers;
+    QTimer m_grow;         // runs while files wait on busy workers
+    bool m_growNow = false; // they have waited long enough: one more worker may start
     // Why a worker's file is lost, between its answered() and its ended().
     QHash<ProbeWorker *, ProbeWorkerAnswer::Outcome> m_lost;
 };
