@@ -1,6 +1,6 @@
 // Conversion benchmarks with the real ffmpeg:
 //  1. a batch of five clips through the program against the same ffmpeg command lines run one
-//     after another from a shell (ratio; goal 1.02 or less);
+//     after another from a shell (ratio; goal 1.02 or less), and the program's own processor time;
 //  2. Stop: from the click on Stop to the transcoder's end (goal 100 ms or less);
 //  3. the longest stall of the window's event loop during a run (goal 50 ms or less).
 // Usage: bench_conversion [rounds] [--without-worker]   (ffmpeg from PATH or TESSIVO_FFMPEG)
@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstring>
 
 namespace {
@@ -65,6 +66,13 @@ QString ShellQuoted(const QString &word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+double OwnCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double Median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -79,6 +87,7 @@ struct Bench
     QTemporaryDir work;
     std::unique_ptr<TMainForm> form;
     QString profileArguments = QStringLiteral(" -c:v libx264 -preset ultrafast");
+    double lastOwnCpuMs = 0; // the program's own processor time in the last batch, its children not counted
 
     explicit Bench(bool withWorker)
     {
@@ -116,7 +125,9 @@ struct Bench
     }
 
     // Runs the batch through the Start button; returns the wall time and the longest stall.
-    std::pair<double, double> runBatch()
+    // The stall watch wakes the window every 5 ms, which costs processor time beside ffmpeg: the
+    // timed batches run without it, and batches of their own watch the stalls.
+    std::pair<double, double> runBatch(bool watchStalls)
     {
         QSignalSpy ended(form->ConversionRun, &TConversionRun::runEnded);
         QElapsedTimer gap;
@@ -129,13 +140,16 @@ struct Bench
             gap.restart();
         });
         QElapsedTimer clock;
+        const double cpuBefore = OwnCpuMs();
         clock.start();
         gap.start();
-        probe.start();
+        if (watchStalls)
+            probe.start();
         QTest::mouseClick(form->tbtnStart, Qt::LeftButton);
         if (ended.isEmpty())
             ended.wait(600000);
         const double wall = clock.nsecsElapsed() / 1e6;
+        lastOwnCpuMs = OwnCpuMs() - cpuBefore;
         probe.stop();
         return {wall, longest};
     }
@@ -198,12 +212,15 @@ int main(int argc, char *argv[])
     bench.runShell(clips); // warm the caches
     for (int round = 0; round < rounds; ++round) {
         bench.setRows(clips, QStringLiteral("00:00:06.00"));
-        const auto [wall, stall] = bench.runBatch();
+        const double wall = bench.runBatch(false).first;
         program << wall;
-        stalls << stall;
         shell << bench.runShell(clips);
-        std::printf("round %d: program %.0f ms, shell %.0f ms, longest stall %.1f ms\n", round + 1, wall,
-                    shell.last(), stall);
+        std::printf("round %d: program %.0f ms (its own processor time %.0f ms), shell %.0f ms\n", round + 1, wall,
+                    bench.lastOwnCpuMs, shell.last());
+    }
+    for (int round = 0; round < std::min(rounds, 3); ++round) {
+        bench.setRows(clips, QStringLiteral("00:00:06.00"));
+        stalls << bench.runBatch(true).second;
     }
     const double ratio = Median(program) / Median(shell);
     std::printf("batch of 5 clips: program %.0f ms, shell %.0f ms (medians), ratio %.3f (goal <= 1.02)\n",

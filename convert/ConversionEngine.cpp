@@ -84,6 +84,9 @@ bool ConversionEngine::start(const QList<ConversionJob> &jobs, const ConversionO
     // Left by an earlier run that was killed: nothing else will ever remove them.
     RemoveStaleTemporaryFiles(m_folder);
     scheduleFill();
+    // The first output's check would otherwise wait for a probe worker to come up; it comes up
+    // beside the first transcoder instead.
+    QTimer::singleShot(0, this, [program = m_options.transcoderPath] { TranscoderProbe::WarmUp(program); });
     return true;
 }
 

@@ -117,6 +117,14 @@ ProbeWorkerPool::Ticket ProbeWorkerPool::ask(const QString &path, int timeLimitM
     return ticket;
 }
 
+void ProbeWorkerPool::warmUp()
+{
+    if (!m_usable || !m_workers.isEmpty())
+        return;
+    if (Worker *worker = startWorker())
+        worker->idle->start(IdleEndMs);
+}
+
 void ProbeWorkerPool::drop(Ticket ticket)
 {
     const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),

@@ -49,6 +49,8 @@ public:
     // first. Unavailable answers mean: probe it another way.
     // An urgent file goes before those waiting (a run waits on it; the task list does not).
     Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler, bool urgent = false);
+    // Starts a worker when none runs, so that the first file need not wait for one to come up.
+    void warmUp();
     // Forgets a file: its handler is not called. A worker already on it finishes it unheard.
     void drop(Ticket ticket);
 

@@ -175,6 +175,12 @@ TranscoderProbe::~TranscoderProbe()
         m_pool->drop(m_ticket);
 }
 
+void TranscoderProbe::WarmUp(const QString &program)
+{
+    if (ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(program))
+        pool->warmUp();
+}
+
 bool TranscoderProbe::start(const QString &program, const QString &inputPath)
 {
     m_inputPath = inputPath;

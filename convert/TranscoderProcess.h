@@ -94,6 +94,9 @@ public:
     explicit TranscoderProbe(QObject *parent = nullptr);
     ~TranscoderProbe() override;
 
+    // Has a probe worker come up for this transcoder ahead of the first probe that needs it.
+    static void WarmUp(const QString &program);
+
     // Bounds of the next start; 0 or less: none.
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     void setReportLimit(qsizetype bytes) { m_reportLimit = bytes; }
