@@ -110,6 +110,8 @@ ProbeWorkerPool::Ticket ProbeWorkerPool::ask(const QString &path, int timeLimitM
         m_waiting.push_front(std::move(request));
     else
         m_waiting.push_back(std::move(request));
+    if (!idleWorker() && !m_workers.isEmpty())
+        ++m_waitedSinceIdle;
     if (m_usable)
         dispatch();
     else
@@ -148,8 +150,9 @@ void ProbeWorkerPool::dispatch()
         Worker *worker = idleWorker();
         if (!worker && m_workers.size() < m_workerLimit) {
             const qint64 grace = graceLeft();
-            if (m_workers.isEmpty() || (m_growNow && grace == 0)) {
+            if (m_workers.isEmpty() || ((m_growNow || m_waitedSinceIdle >= GrowAfterFiles) && grace == 0)) {
                 m_growNow = false;
+                m_waitedSinceIdle = 0;
                 worker = startWorker();
             } else if (!m_grow.isActive()) {
                 m_grow.start(int(grace > 0 ? grace : GrowAfterMs));
@@ -236,6 +239,9 @@ void ProbeWorkerPool::workerAnswered(ProbeWorker *process, const ProbeWorkerAnsw
     // The next file goes to the worker before this one's answer is handled.
     dispatch();
     deliver(request, answer);
+    if (m_waiting.empty() && std::none_of(m_workers.cbegin(), m_workers.cend(),
+                                          [](const Worker *w) { return w->request.ticket != 0; }))
+        m_waitedSinceIdle = 0;
 }
 
 void ProbeWorkerPool::workerEnded(ProbeWorker *process, int exitCode)

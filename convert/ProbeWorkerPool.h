@@ -30,9 +30,11 @@ public:
     static constexpr int IdleEndMs = 60000;
     // Starting a worker costs tens of milliseconds of processor time, which a batch of a few
     // files would lose to as many workers as there are cores. So one more starts only when files
-    // have waited this long while every worker was busy; a worker still starting counts as busy
-    // for StartGraceMs, or until it first answers.
+    // have waited GrowAfterMs on end, or GrowAfterFiles of them have had to wait since the
+    // workers last had nothing to do; a worker still starting counts as busy for StartGraceMs,
+    // or until it first answers.
     static constexpr int GrowAfterMs = 50;
+    static constexpr int GrowAfterFiles = 4;
     static constexpr int StartGraceMs = 300;
 
     // The file name of the helper in the program folder.
@@ -101,6 +103,7 @@ private:
     QList<Worker *> m_workers;
     QTimer m_grow;         // runs while files wait on busy workers
     bool m_growNow = false; // they have waited long enough: one more worker may start
+    int m_waitedSinceIdle = 0; // files that found every worker busy since the workers were last idle
     // Why a worker's file is lost, between its answered() and its ended().
     QHash<ProbeWorker *, ProbeWorkerAnswer::Outcome> m_lost;
 };
