@@ -1,0 +1,182 @@
+// The table of what each output container holds, held against the installed ffmpeg: what the table
+// keeps goes in and reads back; what it leaves out is refused by ffmpeg, or would be lost or
+// unreadable.
+
+#include "convert/ContainerStreams.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    bool ok = false;
+    QString error;
+};
+
+Run Ffmpeg(const QStringList &arguments)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(FfmpegPath(), QStringList{"-v", "error", "-y"} + arguments);
+    Run run;
+    run.ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    run.error = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// "codec_type,codec_name" of each stream, and the number of chapters.
+struct Contents
+{
+    QStringList streams;
+    int chapters = 0;
+    int count(const QString &type) const { return int(streams.filter(QRegularExpression("^" + type + ",")).size()); }
+};
+
+Contents Probe(const QString &path)
+{
+    Contents contents;
+    QProcess p;
+    p.start(FfprobePath(), {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", path});
+    if (p.waitForFinished(30000))
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            contents.streams << line.section(',', 1, 1) + ',' + line.section(',', 0, 0);
+    QProcess c;
+    c.start(FfprobePath(), {"-v", "error", "-show_chapters", "-of", "csv=p=0", path});
+    if (c.waitForFinished(30000))
+        contents.chapters = int(QString::fromUtf8(c.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+    return contents;
+}
+
+bool HasTextSubtitle(const Contents &contents)
+{
+    for (const QString &stream : contents.streams)
+        if (stream.startsWith("subtitle,")
+            && QStringList{"subrip", "ass", "mov_text", "webvtt"}.contains(stream.section(',', 1)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class ContainerStreamsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_source;
+
+private slots:
+    void initTestCase()
+    {
+        // One video, two audio, two subrip subtitle streams, two chapters and an attached font.
+        const QString srt = m_dir.filePath("a.srt");
+        QFile s(srt);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("1\n00:00:00,500 --> 00:00:01,500\nHello\n");
+        s.close();
+        const QString chapters = m_dir.filePath("chapters.txt");
+        QFile c(chapters);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n");
+        c.close();
+        const QString font = m_dir.filePath("font.ttf");
+        QFile f(font);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(256, 'F'));
+        f.close();
+        m_source = m_dir.filePath("source.mkv");
+        const Run made = Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
+                                 "sine=duration=2", "-f", "lavfi", "-i", "sine=frequency=880:duration=2", "-i", srt,
+                                 "-i", srt, "-i", chapters, "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map",
+                                 "4", "-map_chapters", "5", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                                 "-c:s", "srt", "-attach", font, "-metadata:s:t", "mimetype=font/ttf", m_source});
+        QVERIFY2(made.ok, qPrintable(made.error));
+        const Contents source = Probe(m_source);
+        QCOMPARE(source.count("audio"), 2);
+        QCOMPARE(source.count("subtitle"), 2);
+        QCOMPARE(source.count("attachment"), 1);
+        QCOMPARE(source.chapters, 2);
+    }
+
+    void tableHoldsForFfmpeg_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("codecs"); // video and audio encoders the container takes
+        const QStringList h264{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+        QTest::newRow("mp4") << ".mp4" << h264;
+        QTest::newRow("mov") << ".mov" << h264;
+        QTest::newRow("mkv") << ".mkv" << h264;
+        QTest::newRow("webm") << ".webm"
+                              << QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"};
+        QTest::newRow("avi") << ".avi" << QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"};
+        QTest::newRow("mp3") << ".mp3" << QStringList{"-c:a", "libmp3lame"};
+        QTest::newRow("mpg") << ".mpg" << QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"};
+        QTest::newRow("wmv") << ".wmv" << QStringList{"-c:v", "wmv2", "-c:a", "wmav2"};
+    }
+
+    void tableHoldsForFfmpeg()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QStringList, codecs);
+        const ContainerStreams rules = ContainerStreamsFor(extension);
+        QCOMPARE(rules.container, extension.mid(1));
+        const bool video = extension != ".mp3";
+        const QString out = m_dir.filePath("kept" + extension);
+
+        // What the table keeps goes in and reads back.
+        QStringList kept{"-i", m_source};
+        if (video)
+            kept << "-map" << "0:v";
+        kept << "-map" << (rules.severalAudioTracks ? "0:a" : "0:a:0");
+        if (rules.textSubtitles != TextSubtitles::None)
+            kept << "-map" << "0:s" << "-c:s" << TextSubtitleEncoder(rules.textSubtitles);
+        if (rules.attachments)
+            kept << "-map" << "0:t" << "-c:t" << "copy";
+        const Run run = Ffmpeg(kept + codecs + QStringList{out});
+        QVERIFY2(run.ok, qPrintable(run.error));
+        const Contents contents = Probe(out);
+        QCOMPARE(contents.count("audio"), rules.severalAudioTracks ? 2 : 1);
+        QCOMPARE(contents.count("subtitle"), rules.textSubtitles == TextSubtitles::None ? 0 : 2);
+        QCOMPARE(contents.count("attachment"), rules.attachments ? 1 : 0);
+        QCOMPARE(contents.chapters, rules.chapters ? 2 : 0);
+
+        // What it leaves out, forced in, is refused, or lost, or no longer text.
+        const auto leftOut = [&](const QStringList &streams, const std::function<bool(const Contents &)> &held) {
+            const QString forced = m_dir.filePath("forced" + extension);
+            QFile::remove(forced);
+            const Run r = Ffmpeg(QStringList{"-i", m_source} + streams + codecs + QStringList{forced});
+            return !r.ok || !held(Probe(forced));
+        };
+        if (!rules.severalAudioTracks)
+            QVERIFY(leftOut({"-map", "0:a"}, [](const Contents &c) { return c.count("audio") == 2; }));
+        if (rules.textSubtitles == TextSubtitles::None) {
+            for (const char *encoder : {"copy", "mov_text", "webvtt"})
+                QVERIFY2(leftOut({"-map", "0:a:0", "-map", "0:s:0", "-c:s", QString::fromLatin1(encoder)}, HasTextSubtitle), encoder);
+        } else if (rules.textSubtitles != TextSubtitles::AsIs) {
+            QVERIFY(leftOut({"-map", "0:a:0", "-map", "0:s:0", "-c:s", "copy"}, HasTextSubtitle));
+        }
+        if (!rules.attachments)
+            QVERIFY(leftOut({"-map", "0:a:0", "-map", "0:t", "-c:t", "copy"},
+                            [](const Contents &c) { return c.count("attachment") == 1; }));
+    }
+
+    void unknownContainersKeepTheFirstStreamsOnly()
+    {
+        const ContainerStreams rules = ContainerStreamsFor(".FLV");
+        QCOMPARE(rules.container, QStringLiteral("flv"));
+        QVERIFY(!rules.severalAudioTracks && !rules.attachments && !rules.chapters && !rules.pictureSubtitles);
+        QCOMPARE(rules.textSubtitles, TextSubtitles::None);
+        QCOMPARE(ContainerStreamsFor("MKV").textSubtitles, TextSubtitles::AsIs);
+    }
+};
+
+QTEST_GUILESS_MAIN(ContainerStreamsTest)
+#include "tst_containerstreams.moc"
