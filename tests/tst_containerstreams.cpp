@@ -3,6 +3,7 @@
 // unreadable.
 
 #include "convert/ContainerStreams.h"
+#include "convert/StreamMapping.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,15 @@ Contents Probe(const QString &path)
         contents.chapters = int(QString::fromUtf8(c.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
     return contents;
 }
+
+// The source's streams as the probe worker describes them.
+const QByteArray SourceDetails = "stream\tindex=0\tkind=video\tcodec=h264\tlanguage=\ttitle=\tdefault=1\tforced=0\n"
+                                 "stream\tindex=1\tkind=audio\tcodec=aac\tlanguage=eng\ttitle=\tdefault=1\tforced=0\n"
+                                 "stream\tindex=2\tkind=audio\tcodec=aac\tlanguage=deu\ttitle=Kommentar\tdefault=0\tforced=0\n"
+                                 "stream\tindex=3\tkind=subtitle\tcodec=subrip\tlanguage=eng\tsubtitle=text\n"
+                                 "stream\tindex=4\tkind=subtitle\tcodec=subrip\tlanguage=deu\tsubtitle=text\n"
+                                 "stream\tindex=5\tkind=attachment\tcodec=ttf\tfilename=font.ttf\n"
+                                 "chapters\tcount=2\n";
 
 bool HasTextSubtitle(const Contents &contents)
 {
@@ -166,6 +176,77 @@ private slots:
         if (!rules.attachments)
             QVERIFY(leftOut({"-map", "0:a:0", "-map", "0:t", "-c:t", "copy"},
                             [](const Contents &c) { return c.count("attachment") == 1; }));
+    }
+
+    // Streams the fixtures cannot make here (picture subtitles, data) as the worker would describe them.
+    void mapping_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<bool>("keepAudio");
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QStringList>("notes");
+        const QByteArray film = SourceDetails + "stream\tindex=6\tkind=subtitle\tcodec=hdmv_pgs_subtitle\tlanguage=eng"
+                                                "\tsubtitle=picture\nstream\tindex=7\tkind=data\tcodec=bin_data\n";
+        const int all = int(TrackChoice::AllTracks);
+        QTest::newRow("mkv keeps everything")
+            << film << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -map 0:6 -c:s copy -c:t copy"
+            << QStringList{"Stream 7 (bin_data) cannot be stored in MKV: left out"};
+        QTest::newRow("mp4 converts text, leaves pictures out")
+            << film << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text"
+            << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out",
+                           "Subtitle 6 (hdmv_pgs_subtitle, eng) cannot be stored in MP4: left out",
+                           "Stream 7 (bin_data) cannot be stored in MP4: left out"};
+        QTest::newRow("webm as WebVTT") << SourceDetails << ".webm" << all << true
+                                        << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s webvtt"
+                                        << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in WEBM: left out"};
+        QTest::newRow("mp3 holds one track") << SourceDetails << ".mp3" << all << true << "-map 0:1"
+                                             << QStringList{"Audio 2 (aac, deu) cannot be stored in MP3: left out",
+                                                            "Subtitle 3 (subrip, eng) cannot be stored in MP3: left out",
+                                                            "Subtitle 4 (subrip, deu) cannot be stored in MP3: left out",
+                                                            "Attachment 5 (ttf, font.ttf) cannot be stored in MP3: left out"};
+        QTest::newRow("avi loses chapters") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\nchapters\tcount=12\n")
+                                            << ".avi" << all << true << "-map 0:0"
+                                            << QStringList{"The 12 chapters cannot be stored in AVI: left out"};
+        QTest::newRow("first audio only, by choice") << SourceDetails << ".mkv" << int(TrackChoice::FirstAudioOnly) << true
+                                                     << "-map 0:0 -map 0:1 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy"
+                                                     << QStringList{};
+        QTest::newRow("no subtitles, by choice") << SourceDetails << ".mp4" << int(TrackChoice::NoSubtitles) << true
+                                                 << "-map 0:0 -map 0:1 -map 0:2"
+                                                 << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out"};
+        QTest::newRow("audio disabled") << SourceDetails << ".mkv" << all << false
+                                        << "-map 0:0 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy" << QStringList{};
+        QTest::newRow("not described: the transcoder chooses") << QByteArray() << ".mp4" << all << true << ""
+                                                               << QStringList{};
+    }
+
+    void mapping()
+    {
+        QFETCH(QByteArray, details);
+        QFETCH(QString, extension);
+        QFETCH(int, tracks);
+        QFETCH(bool, keepAudio);
+        const StreamMapping m = MapStreams(ParseProbeDetails(details), ContainerStreamsFor(extension),
+                                           TrackChoice(tracks), extension != ".mp3", keepAudio);
+        QTEST(m.arguments.join(' '), "arguments");
+        QTEST(m.notes, "notes");
+    }
+
+    // The arguments work with ffmpeg: the source's tracks, languages and chapters reach an MP4.
+    void mappingConvertsWithFfmpeg()
+    {
+        const StreamMapping m = MapStreams(ParseProbeDetails(SourceDetails), ContainerStreamsFor(".mp4"),
+                                           TrackChoice::AllTracks, true, true);
+        const QString out = m_dir.filePath("mapped.mp4");
+        const Run run = Ffmpeg(QStringList{"-i", m_source} + m.arguments
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", out});
+        QVERIFY2(run.ok, qPrintable(run.error));
+        const Contents contents = Probe(out);
+        // The last is the chapter track, where MP4 keeps its chapters.
+        QCOMPARE(contents.streams, (QStringList{"video,h264", "audio,aac", "audio,aac", "subtitle,mov_text",
+                                                "subtitle,mov_text", "data,bin_data"}));
+        QCOMPARE(contents.chapters, 2);
     }
 
     void unknownContainersKeepTheFirstStreamsOnly()
