@@ -11,9 +11,10 @@ const QByteArray FrameEnd = QByteArrayLiteral("TESSIVO-PROBE-END\n");
 // "TESSIVO-PROBE 4194304 4194304\n" with room to spare.
 constexpr qsizetype HeaderLimit = 64;
 
+// A count as the worker writes it: decimal digits, no leading zero, so that a frame has one form.
 bool ReadCount(const QByteArray &text, qsizetype &count)
 {
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text[0] == '0'))
         return false;
     for (const char c : text)
         if (c < '0' || c > '9')

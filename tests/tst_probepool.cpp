@@ -133,6 +133,9 @@ void ProbePoolTest::frames_data()
     QTest::newRow("a count that is not one") << QByteArray("TESSIVO-PROBE -5 0\n") << broken << QByteArray()
                                              << QByteArray();
     QTest::newRow("one count") << QByteArray("TESSIVO-PROBE 5\n") << broken << QByteArray() << QByteArray();
+    // Found by the fuzzer: a second way of writing the same frame.
+    QTest::newRow("a count with a leading zero")
+        << QByteArray("TESSIVO-PROBE 05 3\nhellod\tyTESSIVO-PROBE-END\n") << broken << QByteArray() << QByteArray();
     QTest::newRow("larger than a frame may be") << QByteArray("TESSIVO-PROBE 4194304 1\n") << broken
                                                 << QByteArray() << QByteArray();
     QTest::newRow("wrong end") << QByteArray("TESSIVO-PROBE 2 0\nokTESSIVO-PROBE-EN\n\n") << broken << QByteArray()
