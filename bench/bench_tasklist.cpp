@@ -225,6 +225,15 @@ void CompareQueue(Services &services, int rounds)
                 median(with, [](const RowTimes &t) { return t.writeBeside; }));
 }
 
+// The rows whose Length the probe filled in.
+int RowsWithLength(const TMainForm &form)
+{
+    int rows = 0;
+    for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
+        rows += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
+    return rows;
+}
+
 void BenchProbing(Services &services, int clips)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
@@ -312,19 +321,13 @@ void BenchProbing(Services &services, int clips)
         add(workerForm, halves[1 - round], withWorkers);
         add(transcoderForm, halves[round], withTranscoder);
     }
-    auto withLength = [](const TMainForm &form) {
-        int rows = 0;
-        for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
-            rows += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
-        return rows;
-    };
 
     std::printf("(a) %d clips, each probed once, %d at once:\n", clips, QThread::idealThreadCount());
     std::printf("    ffmpeg -i one after another (sh)  %8.0f ms\n", sequential);
     std::printf("    task list add, probe workers      %8.0f ms  (%d rows with a length)%s\n", withWorkers.ms,
-                withLength(workerForm), haveWorker ? "" : "  [no worker built: the transcoder probed]");
+                RowsWithLength(workerForm), haveWorker ? "" : "  [no worker built: the transcoder probed]");
     std::printf("    task list add, ffmpeg -i a file   %8.0f ms  (%d rows with a length)\n", withTranscoder.ms,
-                withLength(transcoderForm));
+                RowsWithLength(transcoderForm));
     std::printf("    workers against the shell         %8.2f     (goal <= 0.10: 2 s for 200 clips)\n",
                 withWorkers.ms / sequential);
     std::printf("    longest event-loop stall          %8.1f ms  with workers (goal <= 30 ms), %.1f ms without\n",
@@ -386,12 +389,9 @@ void BenchListOfClips(Services &services, int rows)
     t.start();
     form.AddTaskFiles(ReadInputListFile(listPath));
     const double ms = Ms(t);
-    int withLength = 0;
-    for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
-        withLength += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
     std::printf("(d) a list of %d real clips through the probe workers: %.0f ms until every row is in place"
                 " (%d rows with a length; goal <= 10 s)\n",
-                rows, ms, withLength);
+                rows, ms, RowsWithLength(form));
 }
 
 } // namespace

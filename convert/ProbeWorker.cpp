@@ -70,11 +70,6 @@ void ProbeWorker::ask(const QString &path, int timeLimitMs)
         m_limit.start(timeLimitMs);
 }
 
-void ProbeWorker::kill()
-{
-    fail(ProbeWorkerAnswer::Outcome::WorkerLost);
-}
-
 void ProbeWorker::readAvailable()
 {
     m_buffer += m_process->readAllStandardOutput();
@@ -102,7 +97,6 @@ bool ProbeWorker::takeFrame()
     m_buffer.clear();
     m_limit.stop();
     m_busy = false;
-    m_answered = true;
     emit answered(answer);
     return true;
 }

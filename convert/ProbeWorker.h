@@ -38,15 +38,10 @@ public:
     // Starts the program; false, with the reason, when it cannot be run.
     bool start(QString *error);
     bool isRunning() const;
-    bool isBusy() const { return m_busy; }
-    // The worker has answered at least once: it is known to work.
-    bool hasAnswered() const { return m_answered; }
     qint64 processId() const;
 
     // Hands the worker one file; answered() follows once, unless the worker is killed first.
     void ask(const QString &path, int timeLimitMs);
-    // Kills the worker; a file in hand is answered WorkerLost.
-    void kill();
 
 signals:
     void answered(const ProbeWorkerAnswer &answer);
@@ -64,6 +59,5 @@ private:
     QTimer m_limit;
     QByteArray m_buffer;
     bool m_busy = false;
-    bool m_answered = false;
     bool m_ended = false;
 };
