@@ -5,7 +5,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/display.h>
 }
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +46,21 @@ const char *SubtitleForm(AVCodecID codec)
     if (descriptor && (descriptor->props & AV_CODEC_PROP_BITMAP_SUB))
         return "picture";
     return "unknown";
+}
+
+// The turn of the stream's display matrix in whole degrees, rounded from the text ffmpeg prints
+// ("rotation of -90.00 degrees") so that the report and the details always agree; 0 without one.
+int RotationOf(const AVStream &stream)
+{
+    size_t size = 0;
+    const uint8_t *matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(int32_t))
+        return 0;
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.2f", av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix)));
+    // A degenerate matrix prints "nan"; rounding is to the nearest, halves to the even neighbour.
+    const double value = std::strtod(printed, nullptr);
+    return std::isfinite(value) && std::fabs(value) <= 360 ? static_cast<int>(std::nearbyint(value)) : 0;
 }
 
 void AddField(std::string &line, const char *key, const std::string &value)
@@ -85,6 +105,10 @@ std::string StreamDetailsOf(const AVFormatContext &input)
         AddField(line, "title", Tag(stream.metadata, "title"));
         AddField(line, "default", (stream.disposition & AV_DISPOSITION_DEFAULT) ? "1" : "0");
         AddField(line, "forced", (stream.disposition & AV_DISPOSITION_FORCED) ? "1" : "0");
+        // A matrix that turns the picture by less than half a degree says nothing: no field.
+        const int rotation = codec.codec_type == AVMEDIA_TYPE_VIDEO ? RotationOf(stream) : 0;
+        if (rotation != 0)
+            AddField(line, "rotation", std::to_string(rotation));
         if (codec.codec_type == AVMEDIA_TYPE_AUDIO) {
             char layout[256] = "";
             if (av_channel_layout_describe(&codec.ch_layout, layout, sizeof layout) < 0)

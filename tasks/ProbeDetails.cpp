@@ -2,9 +2,6 @@
 
 namespace {
 
-// Far more than any real file has; a hostile one gets no further.
-constexpr qsizetype StreamLimit = 10000;
-
 QString Decoded(const QByteArray &value)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
@@ -15,6 +12,41 @@ int Number(const QByteArray &value, int fallback)
     bool ok = false;
     const int number = value.toInt(&ok);
     return ok && number >= 0 ? number : fallback;
+}
+
+int SignedNumber(const QByteArray &value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : 0;
+}
+
+// What the worker encodes: '%' and every byte below 0x20, TAB and LF among them.
+QByteArray Encoded(const QString &value)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = value.toUtf8();
+    QByteArray encoded;
+    encoded.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '%' || byte < 0x20) {
+            encoded += '%';
+            encoded += Hex[byte >> 4];
+            encoded += Hex[byte & 0x0F];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+void AddField(QByteArray &line, const char *key, const QByteArray &value)
+{
+    line += '\t';
+    line += key;
+    line += '=';
+    line += value;
 }
 
 } // namespace
@@ -34,7 +66,7 @@ ProbeDetails ParseProbeDetails(const QByteArray &details)
                     result.chapters = Number(field.mid(6), 0);
             continue;
         }
-        if (result.streams.size() >= StreamLimit)
+        if (result.streams.size() >= MaxProbeDetailsStreams)
             continue;
         ProbeStream stream;
         for (qsizetype i = 1; i < fields.size(); ++i) {
@@ -67,8 +99,44 @@ ProbeDetails ParseProbeDetails(const QByteArray &details)
                 stream.fileName = Decoded(value);
             else if (key == "mimetype")
                 stream.mimeType = Decoded(value);
+            else if (key == "rotation")
+                stream.rotation = SignedNumber(value);
         }
         result.streams << stream;
     }
     return result;
+}
+
+QByteArray FormatProbeDetails(const ProbeDetails &details)
+{
+    if (!details.known)
+        return {};
+    QByteArray text;
+    for (const ProbeStream &stream : details.streams) {
+        // The fields the worker writes for the stream's kind, and any other that holds something.
+        QByteArray line = "stream";
+        AddField(line, "index", QByteArray::number(stream.index));
+        AddField(line, "kind", Encoded(stream.kind));
+        AddField(line, "codec", Encoded(stream.codec));
+        AddField(line, "language", Encoded(stream.language));
+        AddField(line, "title", Encoded(stream.title));
+        AddField(line, "default", stream.isDefault ? "1" : "0");
+        AddField(line, "forced", stream.forced ? "1" : "0");
+        if (stream.rotation != 0)
+            AddField(line, "rotation", QByteArray::number(stream.rotation));
+        if (stream.kind == QLatin1String("audio") || stream.channels != 0 || !stream.layout.isEmpty()) {
+            AddField(line, "channels", QByteArray::number(stream.channels));
+            AddField(line, "layout", Encoded(stream.layout));
+        }
+        if (stream.kind == QLatin1String("subtitle") || !stream.subtitle.isEmpty())
+            AddField(line, "subtitle", Encoded(stream.subtitle));
+        if (stream.kind == QLatin1String("attachment") || !stream.fileName.isEmpty() || !stream.mimeType.isEmpty()) {
+            AddField(line, "filename", Encoded(stream.fileName));
+            AddField(line, "mimetype", Encoded(stream.mimeType));
+        }
+        text += line;
+        text += '\n';
+    }
+    text += "chapters\tcount=" + QByteArray::number(details.chapters) + '\n';
+    return text;
 }

@@ -19,6 +19,9 @@ struct ProbeStream
     QString subtitle;    // subtitles only: text, picture or unknown
     QString fileName;    // attachments only
     QString mimeType;    // attachments only
+    int rotation = 0;    // video only: the display matrix's turn in whole degrees, as ffmpeg prints it
+
+    friend bool operator==(const ProbeStream &, const ProbeStream &) = default;
 };
 
 // What the probe worker found out about an input's streams and chapters.
@@ -27,9 +30,18 @@ struct ProbeDetails
     bool known = false; // the worker described the file (it opened as media)
     QList<ProbeStream> streams;
     int chapters = 0;
+
+    friend bool operator==(const ProbeDetails &, const ProbeDetails &) = default;
 };
+
+// Far more streams than any real file has; a hostile input gets no further.
+constexpr qsizetype MaxProbeDetailsStreams = 10000;
 
 // Reads the worker's lines: "stream" or "chapters", then TAB-separated key=value fields whose
 // values are percent-encoded. Unknown lines and keys are passed over, so that a newer worker may
 // say more.
 ProbeDetails ParseProbeDetails(const QByteArray &details);
+
+// The same lines written from a value, as a task record keeps them: ParseProbeDetails gives back
+// every value it can give. Nothing for details that are not known.
+QByteArray FormatProbeDetails(const ProbeDetails &details);

@@ -11,7 +11,8 @@ namespace {
 
 const QString ProbeStartText = QStringLiteral("00:00:00.0");
 
-// Splits at the commas that are not inside parentheses.
+} // namespace
+
 QStringList TopLevelItems(const QString &text)
 {
     QStringList items;
@@ -31,8 +32,6 @@ QStringList TopLevelItems(const QString &text)
     items << text.mid(begin);
     return items;
 }
-
-} // namespace
 
 QString FrameSizeOfVideoStream(const QString &videoText)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the duration probe found out about one input file.
 struct ProbeResult
@@ -16,6 +17,9 @@ struct ProbeResult
 // the next comma on that line; the frame size is the width-by-height of the first video stream
 // line, with commas inside parentheses ("yuv420p(tv, bt709, progressive)") not splitting items.
 ProbeResult ParseProbeReport(const QString &report, const QString &inputPath);
+
+// A stream line's items: split at the commas that are not inside parentheses.
+QStringList TopLevelItems(const QString &text);
 
 // The " WxH" of one stream line's "Video: ..." text; empty when it holds none.
 QString FrameSizeOfVideoStream(const QString &videoText);

@@ -1,11 +1,15 @@
 // The probe worker tessivo-probe against the real ffmpeg: its report must read like `ffmpeg -i PATH`
 // for every kind of input the program meets, its answers must stay in step with its requests, and
-// its stream details must say what the file holds.
+// its stream details must say what the file holds, and the report must tell the same details.
 #include "probe/InputProbe.h"
 #include "probe/ProbeLogCapture.h"
 #include "probe/ProbeRequestReader.h"
+#include "probe/StreamDetails.h"
+#include "tasks/ProbeDetails.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/ReportStreams.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProbeDetailsText.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QDir>
@@ -17,11 +21,15 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 }
 
@@ -35,9 +43,13 @@ struct LogCall
     QByteArray text;
 };
 
+// A change made to an opened input's streams before its dump.
+using StreamChange = std::function<void(AVFormatContext &)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(LogCall)
+Q_DECLARE_METATYPE(StreamChange)
 
 namespace {
 
@@ -97,6 +109,30 @@ QByteArray AsFfmpegPrintsThem(const LogSources &sources, const QList<LogCall> &c
 QList<LogCall> Repeated(const LogCall &call, int times)
 {
     return QList<LogCall>(times, call);
+}
+
+// ffmpeg with these arguments, quietly; false when it failed.
+bool RunFfmpeg(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.start(FfmpegPath(), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// Gives a stream the layout (taking it over) in both of FFmpeg 5.1's forms: its dump takes the
+// older channel fields over the layout when they disagree, as an opened file never has them.
+void SetLayout(AVCodecParameters &parameters, AVChannelLayout &layout)
+{
+    av_channel_layout_uninit(&parameters.ch_layout);
+    parameters.ch_layout = layout;
+    layout = AVChannelLayout{};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    parameters.channels = parameters.ch_layout.nb_channels;
+    parameters.channel_layout =
+        parameters.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? parameters.ch_layout.u.mask : 0;
+#pragma GCC diagnostic pop
 }
 
 QString WorkerPath()
@@ -245,6 +281,12 @@ private slots:
     void detailsSayWhatTheFileHolds();
     void memoryProbeReadsLikeTheFileProbe_data();
     void memoryProbeReadsLikeTheFileProbe();
+    void detailsTellTheTurnFfprobeReads_data();
+    void detailsTellTheTurnFfprobeReads();
+    void reportTellsTheWorkersDetails_data();
+    void reportTellsTheWorkersDetails();
+    void dumpTellsTheDetailsOfChangedStreams_data();
+    void dumpTellsTheDetailsOfChangedStreams();
 
 private:
     QByteArray clip(const char *name) const { return QFile::encodeName(FClips.filePath(QString::fromUtf8(name))); }
@@ -305,6 +347,41 @@ void ProbeWorkerTest::initTestCase()
                                  QStringLiteral("-disposition:s:0"), QStringLiteral("0"),
                                  QStringLiteral("-disposition:s:1"), QStringLiteral("forced")}
                          + x264));
+
+    // A display matrix: the MP4 muxer writes the rotate tag into the track's matrix.
+    QVERIFY(RunFfmpeg({QStringLiteral("-i"), dir + QStringLiteral("h264.mp4"), QStringLiteral("-c"), QStringLiteral("copy"),
+                       QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=270"), dir + QStringLiteral("rotated.mp4")}));
+    QVERIFY(RunFfmpeg({QStringLiteral("-i"), dir + QStringLiteral("h264.mp4"), QStringLiteral("-c"), QStringLiteral("copy"),
+                       QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"), dir + QStringLiteral("rotated90.mp4")}));
+    // Marks in many combinations, titles with ':', non-ASCII and a line break, 5.1 sound, a file
+    // name and MIME type of an attachment ffmpeg has no codec for.
+    QVERIFY(MakeClip(dir + QStringLiteral("marks.mkv"), 1, QStringLiteral("320x240"),
+                     QStringList{QStringLiteral("-i"), dir + QStringLiteral("de.srt"), QStringLiteral("-i"), dir + QStringLiteral("en.srt"),
+                                 QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+                                 QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2"),
+                                 QStringLiteral("-map"), QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                 QStringLiteral("-c:a:0"), QStringLiteral("aac"), QStringLiteral("-c:a:1"), QStringLiteral("ac3"),
+                                 QStringLiteral("-ac:a:1"), QStringLiteral("6"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+                                 QStringLiteral("-attach"), dir + QStringLiteral("font.ttf"),
+                                 QStringLiteral("-metadata:s:t"), QStringLiteral("mimetype=font/ttf"),
+                                 QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=Haupt: Ton – Ñandú 日本"),
+                                 QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+                                 QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=deu"),
+                                 QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Zwei\nZeilen : mit Doppelpunkt"),
+                                 QStringLiteral("-disposition:a:0"), QStringLiteral("default+comment"),
+                                 QStringLiteral("-disposition:a:1"), QStringLiteral("0"),
+                                 QStringLiteral("-disposition:s:0"), QStringLiteral("forced+hearing_impaired+visual_impaired"),
+                                 QStringLiteral("-disposition:s:1"), QStringLiteral("default+forced+original")}));
+    // An MP4's chapters come with a text track of their own, a data stream to ffmpeg.
+    QVERIFY(MakeClip(dir + QStringLiteral("chapters.mp4"), 1, QStringLiteral("320x240"),
+                     QStringList{QStringLiteral("-i"), dir + QStringLiteral("chapters.txt"), QStringLiteral("-map"), QStringLiteral("0"),
+                                 QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map_chapters"), QStringLiteral("2")}
+                         + x264));
+    // Two programs share the audio: the report lists it under each.
+    QVERIFY(MakeClip(dir + QStringLiteral("programs.ts"), 1, QStringLiteral("320x240"),
+                     {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                      QStringLiteral("-program"), QStringLiteral("title=One:st=0:st=1"),
+                      QStringLiteral("-program"), QStringLiteral("title=Two:st=1")}));
 
     // A damaged transport stream: decoders and demuxer complain, some lines over and over.
     QVERIFY(MakeClip(dir + QStringLiteral("mpeg2.ts"), 2, QStringLiteral("320x240"),
@@ -425,6 +502,11 @@ void ProbeWorkerTest::addFixtureRows()
     QTest::newRow("missing") << clip("missing.mp4") << "" << "" << "No such file or directory";
     QTest::newRow("blanks, commas, non-ASCII")
         << clip("Ferien, Teil 1 – Café Ñandú 日本.mp4") << "video audio" << "Café Ñandú 日本" << "";
+    QTest::newRow("rotated MP4") << clip("rotated.mp4") << "video audio" << "displaymatrix: rotation of -90.00 degrees"
+                                 << "";
+    QTest::newRow("MKV marks, titles, 5.1")
+        << clip("marks.mkv") << "video audio" << "Subtitle: subrip (forced) (hearing impaired) (visual impaired)" << "";
+    QTest::newRow("MP4 with chapters") << clip("chapters.mp4") << "video audio" << "Data: bin_data" << "";
 }
 
 void ProbeWorkerTest::reportReadsLikeTheTranscoders_data()
@@ -589,6 +671,215 @@ void ProbeWorkerTest::memoryProbeReadsLikeTheFileProbe()
     QCOMPARE(ReadLines(memoryReport), ReadLines(expected));
     QCOMPARE(WithoutPointers(memoryReport), WithoutPointers(QString::fromStdString(fromFile.report)));
     QCOMPARE(QByteArray::fromStdString(fromMemory.details), QByteArray::fromStdString(fromFile.details));
+}
+
+void ProbeWorkerTest::detailsTellTheTurnFfprobeReads_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("not turned") << clip("h264.mp4") << 0;
+    QTest::newRow("rotate tag 270") << clip("rotated.mp4") << -90;
+    QTest::newRow("rotate tag 90") << clip("rotated90.mp4") << 90;
+}
+
+void ProbeWorkerTest::detailsTellTheTurnFfprobeReads()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, rotation);
+
+    QProcess ffprobe;
+    ffprobe.start(FfprobePath(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                  QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                  QStringLiteral("stream_side_data=rotation"), QStringLiteral("-of"),
+                                  QStringLiteral("csv=p=0"), QFile::decodeName(path)});
+    QVERIFY(ffprobe.waitForFinished(60000));
+    QCOMPARE(ffprobe.readAllStandardOutput().trimmed().toInt(), rotation);
+
+    Worker worker;
+    QVERIFY(worker.started());
+    worker.send(path);
+    const WorkerAnswer answer = worker.answer();
+    QVERIFY(answer.framed);
+    const ProbeDetails details = ParseProbeDetails(answer.details);
+    QVERIFY(!details.streams.isEmpty());
+    QCOMPARE(details.streams[0].kind, QStringLiteral("video"));
+    QCOMPARE(details.streams[0].rotation, rotation);
+}
+
+void ProbeWorkerTest::reportTellsTheWorkersDetails_data()
+{
+    addFixtureRows();
+    QTest::newRow("MPEG-TS, two programs") << clip("programs.ts") << "video audio" << "  Program 2" << "";
+}
+
+// The way back when no worker runs: the report of `ffmpeg -i` read for the details the worker
+// gives, from each real fixture. The worker's details written again are its own lines.
+void ProbeWorkerTest::reportTellsTheWorkersDetails()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, mentions);
+    QFETCH(QString, failure);
+    const QString transcoderReport = QString::fromUtf8(TranscoderReport(path));
+    QVERIFY2(transcoderReport.contains(mentions), qPrintable(transcoderReport));
+
+    Worker worker;
+    QVERIFY(worker.started());
+    worker.send(path);
+    const WorkerAnswer answer = worker.answer();
+    QVERIFY(answer.framed);
+    QCOMPARE(worker.finish(), 0);
+
+    const ProbeDetails expected = ParseProbeDetails(answer.details);
+    QCOMPARE(expected.known, failure.isEmpty());
+    QCOMPARE(ParseReportStreams(transcoderReport), expected);
+    QCOMPARE(ParseReportStreams(QString::fromUtf8(answer.report)), expected);
+    if (expected.known)
+        QCOMPARE(FormatProbeDetails(expected), answer.details);
+}
+
+void ProbeWorkerTest::dumpTellsTheDetailsOfChangedStreams_data()
+{
+    // The streams of tracks.mkv: 0 video, 1 and 2 audio, 3 and 4 subtitles, 5 the attachment.
+    QTest::addColumn<StreamChange>("change");
+    const auto tag = [](int stream, const QByteArray &key, const QByteArray &value) {
+        return [=](AVFormatContext &input) {
+            av_dict_set(&input.streams[stream]->metadata, key.constData(), value.constData(), 0);
+        };
+    };
+    QTest::newRow("as made") << StreamChange([](AVFormatContext &) {});
+
+    // Every mark alone on a subtitle stream, all of them together on the video.
+    for (int bit = 0; bit < 31; ++bit) {
+        if (const char *name = av_disposition_to_string(1 << bit))
+            QTest::newRow(qPrintable(QStringLiteral("mark %1").arg(QLatin1String(name))))
+                << StreamChange([bit](AVFormatContext &input) { input.streams[3]->disposition = 1 << bit; });
+    }
+    QTest::newRow("every mark") << StreamChange([](AVFormatContext &input) { input.streams[0]->disposition = 0x7fffffff; });
+
+    // Tags: the dump pads keys, breaks values at line ends and prints keys of any case.
+    QTest::newRow("title over three lines, one empty") << StreamChange(tag(1, "title", "Zeile 1\n\nZeile 3"));
+    QTest::newRow("title ending in a line break") << StreamChange(tag(1, "title", "Zeile 1\n"));
+    QTest::newRow("title with colons") << StreamChange(tag(0, "title", "Teil 1: Anfang : und  :  Ende:"));
+    // The dump cuts each line of a value at 255 characters: the longest it shows whole.
+    QTest::newRow("title of 255 characters") << StreamChange(tag(2, "title", QByteArray(255, 't')));
+    QTest::newRow("empty title") << StreamChange(tag(3, "title", ""));
+    QTest::newRow("title key in capitals") << StreamChange(tag(0, "TITLE", "Groß"));
+    QTest::newRow("the first of two titles") << StreamChange([](AVFormatContext &input) {
+        av_dict_set(&input.streams[4]->metadata, "title", nullptr, 0);
+        av_dict_set(&input.streams[4]->metadata, "Title", "erster", AV_DICT_MULTIKEY);
+        av_dict_set(&input.streams[4]->metadata, "title", "zweiter", AV_DICT_MULTIKEY);
+    });
+    QTest::newRow("a longer key that starts like title") << StreamChange(tag(1, "titles_of_the_track", "nicht"));
+    QTest::newRow("file name over two lines, no MIME type") << StreamChange([](AVFormatContext &input) {
+        av_dict_set(&input.streams[5]->metadata, "filename", "zwei\nZeilen.ttf", 0);
+        av_dict_set(&input.streams[5]->metadata, "mimetype", nullptr, 0);
+    });
+    QTest::newRow("file name on an audio stream") << StreamChange(tag(1, "filename", "nicht.ttf"));
+    QTest::newRow("language with parentheses") << StreamChange(tag(1, "language", "e(n)g"));
+    QTest::newRow("language und, language empty") << StreamChange([tag](AVFormatContext &input) {
+        tag(1, "language", "und")(input);
+        tag(2, "language", "")(input);
+    });
+    QTest::newRow("language alone among the tags") << StreamChange([](AVFormatContext &input) {
+        av_dict_free(&input.streams[2]->metadata);
+        av_dict_set(&input.streams[2]->metadata, "language", "fra", 0);
+    });
+
+    // Display matrices: ffmpeg prints two decimals, which the details round to whole degrees.
+    for (const double angle : {90.0, -90.0, 180.0, 30.5, 31.5, -0.004, 359.996, 12.345}) {
+        QTest::newRow(qPrintable(QStringLiteral("rotated by %1").arg(angle))) << StreamChange([angle](AVFormatContext &input) {
+            auto *matrix = reinterpret_cast<int32_t *>(
+                av_stream_new_side_data(input.streams[0], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+            if (matrix)
+                av_display_rotation_set(matrix, angle);
+        });
+    }
+    QTest::newRow("a matrix without a turn") << StreamChange([](AVFormatContext &input) {
+        av_stream_new_side_data(input.streams[0], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
+    });
+    QTest::newRow("a matrix on an audio stream") << StreamChange([](AVFormatContext &input) {
+        auto *matrix = reinterpret_cast<int32_t *>(
+            av_stream_new_side_data(input.streams[1], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (matrix)
+            av_display_rotation_set(matrix, 90);
+    });
+
+    // Every layout libavutil names, and those it describes by their channels.
+    void *iterator = nullptr;
+    while (const AVChannelLayout *layout = av_channel_layout_standard(&iterator)) {
+        char name[128] = "";
+        av_channel_layout_describe(layout, name, sizeof name);
+        QTest::newRow(qPrintable(QStringLiteral("layout %1").arg(QLatin1String(name))))
+            << StreamChange([layout](AVFormatContext &input) {
+                   AVChannelLayout copy{};
+                   if (av_channel_layout_copy(&copy, layout) == 0)
+                       SetLayout(*input.streams[2]->codecpar, copy);
+               });
+    }
+    for (const char *described : {"ambisonic 2", "ambisonic 1+stereo", "FL+FL", "FL+FR+FC+LFE+BL+BR+TFL+TFR", "3 channels"}) {
+        QTest::newRow(qPrintable(QStringLiteral("layout %1").arg(QLatin1String(described))))
+            << StreamChange([described](AVFormatContext &input) {
+                   AVChannelLayout layout{};
+                   if (av_channel_layout_from_string(&layout, described) == 0)
+                       SetLayout(*input.streams[1]->codecpar, layout);
+               });
+    }
+
+    // Every subtitle codec FFmpeg knows, with the form its descriptor gives.
+    const AVCodecDescriptor *descriptor = nullptr;
+    while ((descriptor = avcodec_descriptor_next(descriptor))) {
+        if (descriptor->type != AVMEDIA_TYPE_SUBTITLE)
+            continue;
+        const AVCodecID id = descriptor->id;
+        QTest::newRow(qPrintable(QStringLiteral("subtitle %1").arg(QLatin1String(descriptor->name))))
+            << StreamChange([id](AVFormatContext &input) { input.streams[4]->codecpar->codec_id = id; });
+    }
+
+    QTest::newRow("kinds: data without a codec, unknown") << StreamChange([](AVFormatContext &input) {
+        input.streams[3]->codecpar->codec_type = AVMEDIA_TYPE_DATA;
+        input.streams[3]->codecpar->codec_id = AV_CODEC_ID_NONE;
+        input.streams[4]->codecpar->codec_type = AVMEDIA_TYPE_UNKNOWN;
+    });
+    // Listed under each program, programs in their own order, the rest after "No Program".
+    QTest::newRow("programs") << StreamChange([](AVFormatContext &input) {
+        if (AVProgram *one = av_new_program(&input, 7)) {
+            av_dict_set(&one->metadata, "title", "Programmtitel", 0);
+            av_program_add_stream_index(&input, 7, 3);
+            av_program_add_stream_index(&input, 7, 1);
+        }
+        if (av_new_program(&input, 2)) {
+            av_program_add_stream_index(&input, 2, 1);
+            av_program_add_stream_index(&input, 2, 0);
+        }
+    });
+}
+
+// The report and the details of one opened input, changed in ways no fixture is: whatever
+// ffmpeg's dump prints of it, read back, must be what the worker says.
+void ProbeWorkerTest::dumpTellsTheDetailsOfChangedStreams()
+{
+    QFETCH(StreamChange, change);
+    const QByteArray path = clip("tracks.mkv");
+    AVFormatContext *input = nullptr;
+    QCOMPARE(avformat_open_input(&input, path.constData(), nullptr, nullptr), 0);
+    QVERIFY(avformat_find_stream_info(input, nullptr) >= 0);
+    QCOMPARE(input->nb_streams, 6u);
+    change(*input);
+
+    std::string report;
+    {
+        ProbeLogCapture capture;
+        av_dump_format(input, 0, path.constData(), 0);
+        capture.flushRepeats();
+        report = capture.takeReport();
+    }
+    const QByteArray details = QByteArray::fromStdString(StreamDetailsOf(*input));
+    avformat_close_input(&input);
+
+    const ProbeDetails expected = ParseProbeDetails(details);
+    QVERIFY(expected.known);
+    QCOMPARE(ParseReportStreams(QString::fromStdString(report)), expected);
+    QCOMPARE(FormatProbeDetails(expected), details);
 }
 
 QTEST_GUILESS_MAIN(ProbeWorkerTest)
