@@ -465,6 +465,11 @@ void TMainForm::SetUpConversion()
             return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), name);
         });
     };
+    ConversionRun->TracksChoice = [this](const QString &profilePath) {
+        return ::ProfileParameterValue(profilePath, QStringLiteral("Tracks"), [this](ProfileGroup group, const QString &name) {
+            return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), name);
+        });
+    };
     ConversionRun->OutputExtension = [this] { return OutputExtension; };
     // The run reads its choices where the queue file takes them from.
     ConversionRun->Choices = [this] {

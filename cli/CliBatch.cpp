@@ -9,6 +9,7 @@
 #include "profiles/ProfileFile.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/StoredStreams.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TimeText.h"
@@ -124,6 +125,7 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         const CliProfile profile = CliProfile::Load(m_locations, options.profile);
         m_outputExtension = profile.outputExtension;
         m_profileArguments = profile.arguments;
+        m_tracks = profile.tracks;
     } catch (const TessivoError &error) {
         printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be used: %2")
                              .arg(Quoted(options.profile), error.message()));
@@ -140,11 +142,12 @@ void CliBatch::startProbes()
 {
     // As many probes at once as the machine has cores, as the task list does.
     m_probes = new ProbeQueue(m_transcoder, QThread::idealThreadCount(), TranscoderProbe::DefaultTimeLimitMs, this);
-    connect(m_probes, &ProbeQueue::probed, this, [this](int index, bool started, const QString &report) {
+    connect(m_probes, &ProbeQueue::probed, this,
+            [this](int index, bool started, const QString &report, const QByteArray &details) {
         // Not started or out of time: the input goes on without a length, as in the task list.
-        recordProbe(index, started ? report : QString());
+        recordProbe(index, started ? report : QString(), started ? details : QByteArray());
         if (m_engine) {
-            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments);
+            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments, m_tracks);
             m_engine->setJobLengths(index, job.length, job.inputLength);
         } else if (m_probesDone == m_inputs.size()) {
             startConversion();
@@ -164,10 +167,11 @@ void CliBatch::startProbes()
     }
 }
 
-void CliBatch::recordProbe(int index, const QString &report)
+void CliBatch::recordProbe(int index, const QString &report, const QByteArray &details)
 {
     const ProbeResult result = report.isEmpty() ? ProbeResult() : ParseProbeReport(report, m_inputs.at(index));
     ltvItemData record = NewTaskRecord(m_inputs.at(index), result, m_outputExtension);
+    record.Streams = StoredStreams(DescribeProbedStreams(report, details));
     DeriveTaskSeconds(record);
     // The times given apply to every input as if typed into its Output group.
     if (!m_options.start.isEmpty() || !m_options.end.isEmpty()) {
@@ -185,7 +189,7 @@ void CliBatch::startConversion()
 {
     QList<ConversionJob> jobs;
     for (qsizetype i = 0; i < m_records.size(); ++i) {
-        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments);
+        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments, m_tracks);
         jobs.last().lengthPending = !m_probed.at(i);
     }
     ConversionOptions options;

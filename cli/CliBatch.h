@@ -46,7 +46,7 @@ Q_SIGNALS:
 private:
     std::optional<int> prepare(const CliOptions &options);
     void startProbes();
-    void recordProbe(int index, const QString &report);
+    void recordProbe(int index, const QString &report, const QByteArray &details);
     void startConversion();
     void jobStarted(int job);
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
@@ -69,6 +69,7 @@ private:
     QString m_outputFolder;
     QString m_outputExtension;
     QString m_profileArguments;
+    std::optional<QString> m_tracks;
     QStringList m_inputs;
     QList<ltvItemData> m_records;
     ProbeQueue *m_probes = nullptr;

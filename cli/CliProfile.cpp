@@ -66,9 +66,11 @@ CliProfile CliProfile::LoadFile(const QString &path)
     auto ini = std::make_unique<TNewInifile>(path);
     const ShownRows rows = ReadShownRows(*ini);
     profile.outputExtension = rows.extension;
-    profile.arguments = BuildProfileArguments(*ini, [&rows](ProfileGroup group, const QString &row) {
+    const ProfileRowValue shown = [&rows](ProfileGroup group, const QString &row) {
         return rows.values.value(RowKey(group, row));
-    });
+    };
+    profile.arguments = BuildProfileArguments(*ini, shown);
+    profile.tracks = ProfileParameterValue(*ini, QStringLiteral("Tracks"), shown);
     ReleaseProfile(ini.release());
     return profile;
 }

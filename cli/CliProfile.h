@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct StorageLocations;
 
 // A profile as a run of the command-line tool uses it: what the window's run would take from the
@@ -11,6 +13,7 @@ struct CliProfile
     QString path;
     QString outputExtension; // "." + the profile's type
     QString arguments;       // the transcoder switches, as the window's run builds them
+    std::optional<QString> tracks; // the "Tracks" value; none: the transcoder picks the streams
 
     // The profile of that name (the user's own wins over the shipped one). Raises TessivoError when
     // the file cannot be read or its choices do not fit its lists.

@@ -15,15 +15,49 @@ namespace {
 // - mpg: text subtitles are written as if they were DVD pictures, which nothing can read: none;
 //   no attachments, no chapters.
 // - wmv: no subtitles, no attachments; chapters go.
+//
+// Copied streams: each codec copied alone out of Matroska, kept when ffmpeg wrote it and ffprobe
+// read the same codec back. Left out, among others: in MP4 pcm_s16le, flac and truehd are refused
+// and mp2 reads back as mp3; in MOV vp9 and opus are refused and wmav2 reads back unknown; in AVI
+// h264 from Matroska is refused (it needs Annex B) and hevc is written but reads back as rawvideo;
+// in MPEG-PS every video codec but MPEG-1/2 is written but reads back as something else. Only MP4
+// and MOV keep a copied video's rotation; Matroska and the rest write the picture as it is stored.
 const std::array<ContainerStreams, 8> Table{{
-    {QStringLiteral("mp4"), true, TextSubtitles::MovText, false, false, true},
-    {QStringLiteral("mov"), true, TextSubtitles::MovText, false, false, true},
-    {QStringLiteral("mkv"), true, TextSubtitles::AsIs, true, true, true},
-    {QStringLiteral("webm"), true, TextSubtitles::WebVtt, false, false, true},
-    {QStringLiteral("avi"), true, TextSubtitles::None, false, false, false},
-    {QStringLiteral("mp3"), false, TextSubtitles::None, false, false, true},
-    {QStringLiteral("mpg"), true, TextSubtitles::None, false, false, false},
-    {QStringLiteral("wmv"), true, TextSubtitles::None, false, false, true},
+    {QStringLiteral("mp4"), true, TextSubtitles::MovText, false, false, true,
+     {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
+      QStringLiteral("mjpeg"), QStringLiteral("vp9"), QStringLiteral("av1")},
+     {QStringLiteral("aac"), QStringLiteral("mp3"), QStringLiteral("ac3"), QStringLiteral("eac3"), QStringLiteral("alac"),
+      QStringLiteral("dts"), QStringLiteral("opus"), QStringLiteral("vorbis")},
+     true},
+    {QStringLiteral("mov"), true, TextSubtitles::MovText, false, false, true,
+     {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
+      QStringLiteral("mjpeg"), QStringLiteral("prores"), QStringLiteral("msmpeg4v3"), QStringLiteral("wmv2")},
+     {QStringLiteral("aac"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("eac3"),
+      QStringLiteral("alac"), QStringLiteral("dts"), QStringLiteral("pcm_s16le"), QStringLiteral("vorbis")},
+     true},
+    {QStringLiteral("mkv"), true, TextSubtitles::AsIs, true, true, true, {}, {}},
+    {QStringLiteral("webm"), true, TextSubtitles::WebVtt, false, false, true,
+     {QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("av1")},
+     {QStringLiteral("opus"), QStringLiteral("vorbis")}},
+    {QStringLiteral("avi"), true, TextSubtitles::None, false, false, false,
+     {QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"), QStringLiteral("mjpeg"), QStringLiteral("msmpeg4v3"),
+      QStringLiteral("wmv2"), QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("prores")},
+     {QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("aac"), QStringLiteral("ac3"), QStringLiteral("eac3"),
+      QStringLiteral("dts"), QStringLiteral("flac"), QStringLiteral("pcm_s16le"), QStringLiteral("vorbis"),
+      QStringLiteral("wmav2")}},
+    // No codec is named "none": MP3 takes no copied video.
+    {QStringLiteral("mp3"), false, TextSubtitles::None, false, false, true, {QStringLiteral("none")},
+     {QStringLiteral("mp3")}},
+    {QStringLiteral("mpg"), true, TextSubtitles::None, false, false, false,
+     {QStringLiteral("mpeg1video"), QStringLiteral("mpeg2video")},
+     {QStringLiteral("mp2"), QStringLiteral("mp3"), QStringLiteral("ac3"), QStringLiteral("dts")}},
+    {QStringLiteral("wmv"), true, TextSubtitles::None, false, false, true,
+     {QStringLiteral("wmv1"), QStringLiteral("wmv2"), QStringLiteral("msmpeg4v3"), QStringLiteral("mpeg4"),
+      QStringLiteral("h264"), QStringLiteral("mjpeg"), QStringLiteral("mpeg2video"), QStringLiteral("vp8"),
+      QStringLiteral("vp9")},
+     {QStringLiteral("wmav2"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("aac"), QStringLiteral("ac3"),
+      QStringLiteral("eac3"), QStringLiteral("dts"), QStringLiteral("flac"), QStringLiteral("pcm_s16le"),
+      QStringLiteral("vorbis")}},
 }};
 
 } // namespace
@@ -39,6 +73,12 @@ ContainerStreams ContainerStreamsFor(const QString &extension)
     ContainerStreams unknown;
     unknown.container = name;
     return unknown;
+}
+
+bool TakesCopiedStream(const ContainerStreams &rules, const QString &kind, const QString &codec)
+{
+    const QStringList &codecs = kind == QLatin1String("video") ? rules.copiedVideo : rules.copiedAudio;
+    return codecs.isEmpty() || codecs.contains(codec);
 }
 
 QString TextSubtitleEncoder(TextSubtitles rule)

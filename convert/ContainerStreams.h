@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How text subtitles (subrip, ass, mov_text, webvtt) can go into a container.
 enum class TextSubtitles
@@ -21,11 +22,20 @@ struct ContainerStreams
     bool pictureSubtitles = false;  // hdmv_pgs_subtitle, dvd_subtitle, dvb_subtitle as they are
     bool attachments = false;       // fonts and other attached files
     bool chapters = false;
+    // Codecs (as ffmpeg names them) that a stream copy puts in and that read back as they were;
+    // empty lists: every codec (Matroska, and containers not in the table, where ffmpeg decides).
+    QStringList copiedVideo;
+    QStringList copiedAudio;
+    // A copied video keeps the rotation its player applies (re-encoded video is turned upright).
+    bool keepsRotation = false;
 };
 
 // The rules of the container an output extension names (".mp4" or "MP4"). A container not in the
 // table gets the video and one audio stream, and nothing else.
 ContainerStreams ContainerStreamsFor(const QString &extension);
+
+// Whether a stream of this kind ("video", "audio") and codec can be copied into the container.
+bool TakesCopiedStream(const ContainerStreams &rules, const QString &kind, const QString &codec);
 
 // The subtitle encoder ffmpeg takes for text subtitles going into such a container ("copy" when
 // they stay as they are); empty when they cannot go in.

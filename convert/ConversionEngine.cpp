@@ -3,10 +3,12 @@
 #include "convert/ConversionOutput.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
+#include "convert/CopiedStreams.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
 #include "platform/FileNames.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/StoredStreams.h"
 #include "tasks/TimeText.h"
 
 #include <QFile>
@@ -257,17 +259,89 @@ void ConversionEngine::startJob(int index, const QString &note)
     state.checkedDuration.clear();
     state.notes.clear();
     state.temporaryPath = TemporaryOutputPath(state.outputPath);
-    const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
-    state.commandLine =
-        ConversionCommand(state.job.inputPath, state.job.profileArguments, options, state.outputPath).text;
-    const TranscoderCommand command =
-        ConversionCommand(state.job.inputPath, state.job.profileArguments, options, state.temporaryPath);
+    // The streams to take are chosen from the input's own; when the task list did not describe
+    // them, the input is looked at first.
+    const bool describe = state.job.mapStreams && !state.job.streams.known;
+    PreparedCommand prepared;
+    if (!describe)
+        prepared = prepareCommand(index);
     Q_EMIT jobStarted(index);
     if (!note.isEmpty() && m_running && !m_stopping && state.phase == Phase::Converting)
         addNote(index, note);
     if (!m_running || m_stopping || state.phase != Phase::Converting)
         return; // a slot of jobStarted stopped the run
+    if (describe)
+        describeInput(index);
+    else
+        launchTranscoder(index, prepared);
+}
 
+ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
+{
+    JobState &state = m_jobs[index];
+    PreparedCommand prepared;
+    const CopiedStreams copied = PlanCopiedStreams(state.job.profileArguments);
+    QString arguments = copied.arguments;
+    prepared.notes = copied.notes;
+    if (state.job.mapStreams) {
+        const QStringList words = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const ContainerStreams rules = ContainerStreamsFor(state.job.outputExtension);
+        const StreamMapping mapping = MapStreams(state.job.streams, rules, state.job.tracks,
+                                                 !words.contains(QLatin1String("-vn")),
+                                                 !words.contains(QLatin1String("-an")));
+        prepared.refusal = CopyRefusal(mapping, rules, copied.video, copied.audio);
+        prepared.notes << mapping.notes << CopyNotes(mapping, rules, copied.video);
+        if (!mapping.arguments.isEmpty())
+            arguments = QLatin1Char(' ') + mapping.arguments.join(QLatin1Char(' ')) + arguments;
+    }
+    const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
+    state.commandLine = ConversionCommand(state.job.inputPath, arguments, options, state.outputPath).text;
+    prepared.command = ConversionCommand(state.job.inputPath, arguments, options, state.temporaryPath);
+    return prepared;
+}
+
+void ConversionEngine::describeInput(int index)
+{
+    JobState &state = m_jobs[index];
+    auto *probe = new TranscoderProbe(this);
+    probe->setUrgent(true);
+    state.probe = probe;
+    connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { describeDone(index, report); },
+            Qt::QueuedConnection);
+    if (!probe->start(m_options.transcoderPath, state.job.inputPath)) {
+        probe->deleteLater();
+        state.probe = nullptr;
+        // Not described: the transcoder chooses the streams, as it would without us.
+        launchTranscoder(index, prepareCommand(index));
+    }
+}
+
+void ConversionEngine::describeDone(int index, const QString &report)
+{
+    JobState &state = m_jobs[index];
+    if (state.phase != Phase::Converting || !state.probe || m_stopping)
+        return;
+    state.job.streams = DescribeProbedStreams(report, state.probe->details());
+    state.probe->disconnect(this);
+    state.probe->deleteLater();
+    state.probe = nullptr;
+    launchTranscoder(index, prepareCommand(index));
+}
+
+void ConversionEngine::launchTranscoder(int index, const PreparedCommand &prepared)
+{
+    JobState &state = m_jobs[index];
+    for (const QString &text : prepared.notes) {
+        addNote(index, text);
+        if (state.phase != Phase::Converting || m_stopping)
+            return;
+    }
+    // A stream the container cannot take as it is: nothing is written.
+    if (!prepared.refusal.isEmpty()) {
+        endJob(index, JobOutcome::Failed, prepared.refusal);
+        return;
+    }
+    const TranscoderCommand &command = prepared.command;
     auto *process = new TranscoderProcess(TranscoderProcess::ConversionChunk, this);
     state.process = process;
     connect(process, &TranscoderProcess::chunkRead, this,

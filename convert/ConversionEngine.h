@@ -2,6 +2,7 @@
 
 #include "convert/ConversionJob.h"
 #include "convert/RunFiles.h"
+#include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
 
 #include <QList>
@@ -117,7 +118,19 @@ private:
     void fill();
     void failAtOnce(int index, const QString &reason);
     void judgeOutput(int index);
+    // A job's command line, with what the engine has to say about it and why it must not run.
+    struct PreparedCommand
+    {
+        TranscoderCommand command;
+        QStringList notes;
+        QString refusal;
+    };
+
     void startJob(int index, const QString &note);
+    PreparedCommand prepareCommand(int index);
+    void describeInput(int index);
+    void describeDone(int index, const QString &report);
+    void launchTranscoder(int index, const PreparedCommand &prepared);
     void addNote(int index, const QString &note);
     void noteMissingPicture(int index);
     void chunkRead(int index, const QByteArray &chunk);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "convert/StreamMapping.h"
+#include "tasks/ProbeDetails.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +20,12 @@ struct ConversionJob
     double inputLength = -1; // the input's probed seconds; -1 when unknown
     double startSeconds = 0; // where the conversion starts in the input (the seconds of start)
     bool lengthPending = false; // the lengths above come later (ConversionEngine::setJobLengths)
+    // Every stream the output container can hold goes in, chosen from the input's streams (see
+    // MapStreams). Off: the transcoder picks a stream of each kind itself.
+    bool mapStreams = false;
+    TrackChoice tracks = TrackChoice::AllTracks;
+    // The input's streams as the task list found them; not known: the engine looks before it starts.
+    ProbeDetails streams;
 };
 
 // How a run goes.

@@ -33,7 +33,8 @@ QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit)
     return options;
 }
 
-ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments)
+ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments,
+                         const std::optional<QString> &tracks)
 {
     ConversionJob job;
     job.inputPath = record.InputPath;
@@ -45,5 +46,10 @@ ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtensi
     job.profileArguments = profileArguments;
     job.inputLength = record.LengthSec;
     job.startSeconds = job.start.isEmpty() ? 0 : std::max(0.0, record.StartSec);
+    job.mapStreams = tracks.has_value();
+    if (tracks)
+        job.tracks = TrackChoiceFromValue(*tracks);
+    if (!record.Streams.isEmpty())
+        job.streams = ParseProbeDetails(record.Streams.toUtf8());
     return job;
 }

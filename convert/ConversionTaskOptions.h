@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The task's own transcoder options: " -ss " + the start text when the start was moved, and
 // " -t " + the clip length in whole seconds (halves to the even neighbour) when the clip is
 // shorter or longer than the file. Both tests compare the numbers exactly.
@@ -18,6 +20,8 @@ qint64 TaskLengthOption(const ltvItemData &record);
 // " -ss " + start when start is not empty, then " -t " + lengthLimit when it is not negative.
 QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);
 
-// The engine's job for a task: its input, output name, range, the input's probed length and the
-// run's profile switches.
-ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments);
+// The engine's job for a task: its input, output name, range, the input's probed length and
+// streams, and the run's profile switches. tracks: the profile's "Tracks" value; with one, every
+// stream the output can hold is mapped (none: the transcoder picks its streams itself).
+ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments,
+                         const std::optional<QString> &tracks = std::nullopt);

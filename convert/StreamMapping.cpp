@@ -25,6 +25,22 @@ QString Map(const ProbeStream &stream)
     return QStringLiteral("0:%1").arg(stream.index);
 }
 
+// The encoder of one subtitle stream that goes in ("copy": as it is).
+QString SubtitleEncoder(const ProbeStream &stream, const ContainerStreams &rules)
+{
+    if (stream.subtitle != QLatin1String("text"))
+        return QStringLiteral("copy");
+    // Matroska refuses MP4's own text codec; SubRip holds the same text.
+    if (rules.textSubtitles == TextSubtitles::AsIs && stream.codec == QLatin1String("mov_text"))
+        return QStringLiteral("srt");
+    return TextSubtitleEncoder(rules.textSubtitles);
+}
+
+QString KindName(const QString &kind)
+{
+    return kind == QLatin1String("video") ? QStringLiteral("Video") : QStringLiteral("Audio");
+}
+
 } // namespace
 
 StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &rules, TrackChoice tracks,
@@ -35,8 +51,7 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
         return mapping;
     bool videoMapped = false;
     int audioMapped = 0;
-    bool textMapped = false;
-    bool pictureMapped = false;
+    QStringList subtitleEncoders;
     bool attachmentMapped = false;
     for (const ProbeStream &stream : details.streams) {
         if (stream.index < 0)
@@ -46,6 +61,7 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
             // One picture: a second video stream is, as a rule, a cover or a preview.
             if (keepVideo && !videoMapped) {
                 mapping.arguments << QStringLiteral("-map") << Map(stream);
+                mapping.mapped << stream;
                 videoMapped = true;
             }
         } else if (kind == QLatin1String("audio")) {
@@ -53,6 +69,7 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
                 continue;
             if (audioMapped == 0 || (rules.severalAudioTracks && tracks != TrackChoice::FirstAudioOnly)) {
                 mapping.arguments << QStringLiteral("-map") << Map(stream);
+                mapping.mapped << stream;
                 ++audioMapped;
             } else if (tracks != TrackChoice::FirstAudioOnly) {
                 mapping.notes << LeftOut(QStringLiteral("Audio"), stream, rules);
@@ -64,27 +81,34 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
             const bool fits = text ? rules.textSubtitles != TextSubtitles::None : rules.pictureSubtitles;
             if (fits) {
                 mapping.arguments << QStringLiteral("-map") << Map(stream);
-                (text ? textMapped : pictureMapped) = true;
+                mapping.mapped << stream;
+                subtitleEncoders << SubtitleEncoder(stream, rules);
             } else {
                 mapping.notes << LeftOut(QStringLiteral("Subtitle"), stream, rules);
             }
         } else if (kind == QLatin1String("attachment")) {
             if (rules.attachments) {
                 mapping.arguments << QStringLiteral("-map") << Map(stream);
+                mapping.mapped << stream;
                 attachmentMapped = true;
             } else {
                 mapping.notes << LeftOut(QStringLiteral("Attachment"), stream, rules);
             }
+        } else if (kind == QLatin1String("data") && stream.codec == QLatin1String("bin_data") && details.chapters > 0) {
+            // MP4 keeps its chapters in a text track that reads as a data stream; the chapters
+            // themselves are taken (or reported) below.
         } else {
             mapping.notes << LeftOut(QStringLiteral("Stream"), stream, rules);
         }
     }
     // Text subtitles take the container's own text codec; pictures (and text staying as it is)
-    // are copied.
-    if (textMapped && rules.textSubtitles != TextSubtitles::AsIs)
-        mapping.arguments << QStringLiteral("-c:s") << TextSubtitleEncoder(rules.textSubtitles);
-    else if (textMapped || pictureMapped)
-        mapping.arguments << QStringLiteral("-c:s") << QStringLiteral("copy");
+    // are copied. One encoder for all when they agree, else one for each subtitle stream.
+    if (!subtitleEncoders.isEmpty() && subtitleEncoders.count(subtitleEncoders.first()) == subtitleEncoders.size()) {
+        mapping.arguments << QStringLiteral("-c:s") << subtitleEncoders.first();
+    } else {
+        for (qsizetype i = 0; i < subtitleEncoders.size(); ++i)
+            mapping.arguments << QStringLiteral("-c:s:%1").arg(i) << subtitleEncoders.at(i);
+    }
     if (attachmentMapped)
         mapping.arguments << QStringLiteral("-c:t") << QStringLiteral("copy");
     if (details.chapters > 0 && !rules.chapters)
@@ -92,4 +116,44 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
                              .arg(details.chapters)
                              .arg(rules.container.toUpper());
     return mapping;
+}
+
+QString CopyRefusal(const StreamMapping &mapping, const ContainerStreams &rules, bool copyVideo, bool copyAudio)
+{
+    for (const ProbeStream &stream : mapping.mapped) {
+        const bool copied = (stream.kind == QLatin1String("video") && copyVideo)
+                            || (stream.kind == QLatin1String("audio") && copyAudio);
+        if (copied && !TakesCopiedStream(rules, stream.kind, stream.codec))
+            return QStringLiteral("%1 %2 (%3) cannot be copied into %4 as it is: pick another %1 Codec than "
+                                  "\"Copy (no re-encoding)\".")
+                .arg(KindName(stream.kind))
+                .arg(stream.index)
+                .arg(stream.codec, rules.container.toUpper());
+    }
+    return {};
+}
+
+QStringList CopyNotes(const StreamMapping &mapping, const ContainerStreams &rules, bool copyVideo)
+{
+    QStringList notes;
+    if (!copyVideo || rules.keepsRotation)
+        return notes;
+    for (const ProbeStream &stream : mapping.mapped) {
+        if (stream.kind == QLatin1String("video") && stream.rotation % 360 != 0)
+            notes << QStringLiteral("Video %1 is shown turned by %2 degrees, which %3 cannot keep when the video is "
+                                    "copied: it plays as it is stored")
+                         .arg(stream.index)
+                         .arg(stream.rotation)
+                         .arg(rules.container.toUpper());
+    }
+    return notes;
+}
+
+TrackChoice TrackChoiceFromValue(const QString &value)
+{
+    if (value == QLatin1String("first-audio"))
+        return TrackChoice::FirstAudioOnly;
+    if (value == QLatin1String("no-subtitles"))
+        return TrackChoice::NoSubtitles;
+    return TrackChoice::AllTracks;
 }

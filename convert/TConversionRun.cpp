@@ -20,8 +20,6 @@
 
 namespace {
 
-const int StatusColumnCount = 4; // the visible columns that carry a row's tool tip
-
 QString Percent(const QProgressBar *bar)
 {
     return QString::number(bar->value()) + QLatin1Char('%');
@@ -94,11 +92,12 @@ void TConversionRun::tbtnStartClick(const QString &profilePath)
         DisableCommands();
     EnableOnUnwind guard(EnableCommands);
     const QString arguments = BuildProfileArguments ? BuildProfileArguments(profilePath) : QString();
+    const std::optional<QString> tracks = TracksChoice ? TracksChoice(profilePath) : std::nullopt;
     guard.release();
-    RunConversion(arguments);
+    RunConversion(arguments, tracks);
 }
 
-void TConversionRun::RunConversion(const QString &profileArguments)
+void TConversionRun::RunConversion(const QString &profileArguments, const std::optional<QString> &tracks)
 {
     ProfileArguments = profileArguments;
     m_view.labConvertingFile->clear();
@@ -130,7 +129,7 @@ void TConversionRun::RunConversion(const QString &profileArguments)
             record.Status.clear();
             WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, record);
         }
-        jobs << JobForTask(record, extension, profileArguments);
+        jobs << JobForTask(record, extension, profileArguments, tracks);
         m_records << record;
     }
     const TRunChoices choices = Choices ? Choices() : TRunChoices();
@@ -186,6 +185,9 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     // The row keeps what the transcoder and the run said, for its log window; a failure's reason
     // last, as some are the run's own words (an input that ends early).
     QStringList notes = log.notes;
+    const QString streams = TaskStreamsSummary(m_records.value(row).Streams);
+    if (!streams.isEmpty())
+        notes.prepend(tr("Input streams: %1").arg(streams));
     if (outcome == JobOutcome::Failed && !reason.isEmpty())
         notes << reason;
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
@@ -330,7 +332,8 @@ void TConversionRun::SetStatus(int row, const QString &status, const QString &to
     m_records[row].Status = status;
     WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, m_records[row]);
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row)) {
-        for (int column = 0; column < StatusColumnCount; ++column)
-            item->setToolTip(column, toolTip);
+        const QString tip = TaskRowToolTip(item, toolTip);
+        for (int column = 0; column < TaskToolTipColumns; ++column)
+            item->setToolTip(column, tip);
     }
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,9 @@ public:
     // Given by the main window.
     QString TranscoderPath;
     std::function<QString(const QString &profilePath)> BuildProfileArguments;
+    // The profile's "Tracks" choice as the panel shows it; none (or no such hook): the transcoder
+    // picks the streams itself.
+    std::function<std::optional<QString>(const QString &profilePath)> TracksChoice;
     std::function<QString()> OutputExtension;
     std::function<TRunChoices()> Choices;
     std::function<void()> DisableCommands;
@@ -92,7 +96,7 @@ public:
     void tbtnStartClick(const QString &profilePath);
     // Starts converting every task; the run then goes on from the event loop, and runEnded()
     // is emitted however it ends.
-    void RunConversion(const QString &profileArguments);
+    void RunConversion(const QString &profileArguments, const std::optional<QString> &tracks);
     void tbtnStopClick();
     void timerTimeTimer();
     // The main window closes: a running transcoder is stopped, its task marked "Stop" and its

@@ -62,3 +62,26 @@ QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue)
     }
     return result;
 }
+
+std::optional<QString> ProfileParameterValue(const QString &profilePath, const QString &name,
+                                             const ProfileRowValue &RowValue)
+{
+    const QFileInfo info(profilePath);
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+    TNewInifile ini(profilePath); // dropped unwritten
+    return ProfileParameterValue(ini, name, RowValue);
+}
+
+std::optional<QString> ProfileParameterValue(TNewInifile &ini, const QString &name, const ProfileRowValue &RowValue)
+{
+    const int count = ProfileParameterCount(ini);
+    ProfileGroup group = ProfileGroup::Advanced;
+    for (int i = 0; i < count; ++i) {
+        const ProfileParameter p = ReadProfileParameter(ini, i, group);
+        group = p.group;
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return ResolveValue(p, RowValue);
+    }
+    return std::nullopt;
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The shown text of the panel row with this name in this group ("" when there is none).
 using ProfileRowValue = std::function<QString(ProfileGroup, const QString &name)>;
@@ -18,3 +19,10 @@ QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue 
 class TNewInifile;
 // The same from a profile the caller has open (and writes back or drops itself).
 QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue);
+
+// The value a run takes from the parameter of that name (letter case ignored), resolved as for
+// the switches; nullopt when the profile has no such parameter or its file does not exist. The
+// file is read only.
+std::optional<QString> ProfileParameterValue(const QString &profilePath, const QString &name,
+                                             const ProfileRowValue &RowValue);
+std::optional<QString> ProfileParameterValue(TNewInifile &ini, const QString &name, const ProfileRowValue &RowValue);

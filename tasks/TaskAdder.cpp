@@ -1,5 +1,6 @@
 #include "tasks/TaskAdder.h"
 
+#include "tasks/StoredStreams.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/ltvItemData.h"
@@ -100,7 +101,7 @@ void TaskAdder::Enqueue(const QStringList &paths, const QString &outputExtension
         if (FCaptions.contains(path))
             continue;
         FCaptions.insert(path);
-        FPending.append({path, outputExtension, false, {}});
+        FPending.append({path, outputExtension, false, {}, {}});
     }
 }
 
@@ -112,12 +113,14 @@ QStringList TaskAdder::PathsFrom(int index) const
     return paths;
 }
 
-void TaskAdder::ProbeDone(int index, bool started, const QString &report)
+void TaskAdder::ProbeDone(int index, bool started, const QString &report, const QByteArray &details)
 {
     Pending &p = FPending[index];
     // Not started: the row is added without results.
-    if (started)
+    if (started) {
         p.result = ParseProbeReport(report, p.path);
+        p.streams = StoredStreams(DescribeProbedStreams(report, details));
+    }
     p.done = true;
     // Rows go in at most every AppendIntervalMs: a list of thousands would otherwise be laid out
     // and painted again for every answer. The last answer puts the rest in at once.
@@ -140,7 +143,9 @@ void TaskAdder::AppendReadyRows()
     while (FNextToAppend < FPending.size() && FPending[FNextToAppend].done) {
         const Pending &p = FPending[FNextToAppend];
         auto *item = new QTreeWidgetItem;
-        WriteTaskItem(item, NewTaskRecord(p.path, p.result, p.outputExtension));
+        ltvItemData record = NewTaskRecord(p.path, p.result, p.outputExtension);
+        record.Streams = p.streams;
+        WriteTaskItem(item, record);
         batch << item;
         ++FNextToAppend;
     }

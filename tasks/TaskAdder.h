@@ -64,11 +64,12 @@ private:
         QString outputExtension;
         bool done = false;
         ProbeResult result;
+        QString streams; // FormatProbeDetails of what the probe found
     };
 
     void Enqueue(const QStringList &paths, const QString &outputExtension);
     QStringList PathsFrom(int index) const;
-    void ProbeDone(int index, bool started, const QString &report);
+    void ProbeDone(int index, bool started, const QString &report, const QByteArray &details);
     void AppendReadyRows();
     void ShowProgress();
     void UpdateProgress();

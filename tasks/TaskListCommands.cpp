@@ -23,10 +23,11 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
 {
     const int columns = list->columnCount();
     // Snapshot the rows that give away their texts (and tool tips, a failed task's reason, and
-    // the log: they belong to the task, not to the place) before any row is rewritten.
+    // the log and the streams: they belong to the task, not to the place) before any row is rewritten.
     QVector<QStringList> texts(plan.source.size());
     QVector<QStringList> tips(plan.source.size());
     QVector<QVariant> logs(plan.source.size());
+    QVector<QVariant> streams(plan.source.size());
     for (int row = 0; row < plan.source.size(); ++row) {
         const int from = plan.source[row];
         if (from != row && texts[from].isEmpty()) {
@@ -36,6 +37,7 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
                 tips[from] << item->toolTip(c);
             }
             logs[from] = item->data(0, TaskLogRole);
+            streams[from] = item->data(0, TaskStreamsRole);
         }
     }
     for (int row = 0; row < plan.source.size(); ++row) {
@@ -49,6 +51,8 @@ void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
         }
         if (logs[from].isValid() || item->data(0, TaskLogRole).isValid())
             item->setData(0, TaskLogRole, logs[from]);
+        if (streams[from].isValid() || item->data(0, TaskStreamsRole).isValid())
+            item->setData(0, TaskStreamsRole, streams[from]);
     }
     // One selection change for the whole list; the current (focused) row is left alone.
     QItemSelection selection;

@@ -174,6 +174,7 @@ QString TaskQueueFile::EncodeTasks(const QVector<ltvItemData> &tasks)
     for (const ltvItemData &r : tasks) {
         for (int c = 0; c < TaskTextCount; ++c)
             size += TaskText(r, c).size() + 1;
+        size += r.Streams.size() + 1;
     }
     QString out;
     out.reserve(size + size / 8);
@@ -185,6 +186,11 @@ QString TaskQueueFile::EncodeTasks(const QVector<ltvItemData> &tasks)
                 out.append(TextSeparator);
             AppendEscaped(out, TaskText(tasks[row], c));
         }
+        // The streams follow as a twelfth text; a description too long to keep is left out, and
+        // the conversion looks at the input itself.
+        out.append(TextSeparator);
+        if (WithinBound(tasks[row].Streams))
+            AppendEscaped(out, tasks[row].Streams);
     }
     return out;
 }
@@ -202,12 +208,15 @@ bool TaskQueueFile::DecodeTasks(const QString &text, int count, QVector<ltvItemD
     tasks.resize(count);
     for (int row = 0; row < count; ++row) {
         const QList<QStringView> texts = records[row].split(TextSeparator);
-        if (texts.size() != TaskTextCount)
+        // Files of earlier versions have no streams.
+        if (texts.size() != TaskTextCount && texts.size() != TaskTextCount + 1)
             return false;
         for (int c = 0; c < TaskTextCount; ++c) {
             if (!Unescape(texts[c], TaskText(tasks[row], c)))
                 return false;
         }
+        if (texts.size() > TaskTextCount && !Unescape(texts[TaskTextCount], tasks[row].Streams))
+            return false;
         DeriveTaskSeconds(tasks[row]);
         // The start time goes to the transcoder as it stands: the program writes none but a
         // time (or none at all), and anything else could be read there as further arguments.

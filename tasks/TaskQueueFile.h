@@ -46,7 +46,8 @@ struct TaskQueueContent
 // on the same folder: TaskQueueSlot), written and read through TNewInifile. Its section "Queue"
 // holds "Running", "Count" and "Tasks". All records share the one "Tasks" value, so a write and a
 // read cost one pass over the file however long the list is: records are separated by ";",
-// their eleven texts by "|", and the characters that would break the line or the INI rules ("%",
+// their eleven texts and the input's stream description (absent in files of earlier versions) by
+// "|", and the characters that would break the line or the INI rules ("%",
 // "[", "]", "=", "|", ";" and control characters) are written as "%" and two hexadecimal digits.
 // Only the texts are kept; the seconds are derived on reading. The section "Run" follows with the
 // run's settings: "Profile" and "Output Path" escaped the same way, "Overwrite", "Simultaneous",

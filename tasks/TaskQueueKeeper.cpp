@@ -43,6 +43,8 @@ QVector<ltvItemData> Records(const QVector<QStringList> &rows)
         const QStringList &texts = rows[row];
         for (int c = 0; c < TaskTextCount && c < texts.size(); ++c)
             TaskText(records[row], c) = texts[c];
+        if (texts.size() > TaskTextCount)
+            records[row].Streams = texts[TaskTextCount];
     }
     return records;
 }
@@ -192,9 +194,10 @@ void TaskQueueKeeper::ReadRows(qint64 budgetNs)
                 continue;
             const QTreeWidgetItem *item = FList->topLevelItem(int(row));
             QStringList texts;
-            texts.reserve(TaskTextCount);
+            texts.reserve(TaskTextCount + 1);
             for (int c = 0; c < TaskTextCount; ++c)
                 texts << item->text(c);
+            texts << item->data(0, TaskStreamsRole).toString();
             FRows[row] = std::move(texts);
             FUnread[row] = false;
             --FUnreadCount;

@@ -19,6 +19,10 @@ struct ltvItemData
     QString StartTime;  // sub-item 8
     QString EndTime;    // sub-item 9
 
+    // The input's streams as its probe described them (FormatProbeDetails); empty when they were
+    // not described. Not a column: kept on the row's caption (TaskStreamsRole).
+    QString Streams;
+
     double LengthSec = 0;
     double RangeStartSec = 0;
     double RangeEndSec = 0;
@@ -60,3 +64,5 @@ inline const QString &TaskText(const ltvItemData &r, int column)
 // A row's transcoder log of the current run (command line and the end of its output), kept on
 // the row's caption so that it moves and goes with the row. See tasks/TaskLog.h.
 constexpr int TaskLogRole = Qt::UserRole + 1;
+// A row's stream description (ltvItemData::Streams), kept on the row's caption.
+constexpr int TaskStreamsRole = Qt::UserRole + 2;

@@ -3,6 +3,7 @@
 // unreadable.
 
 #include "convert/ContainerStreams.h"
+#include "convert/CopiedStreams.h"
 #include "convert/StreamMapping.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -188,16 +189,16 @@ private slots:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<QStringList>("notes");
         const QByteArray film = SourceDetails + "stream\tindex=6\tkind=subtitle\tcodec=hdmv_pgs_subtitle\tlanguage=eng"
-                                                "\tsubtitle=picture\nstream\tindex=7\tkind=data\tcodec=bin_data\n";
+                                                "\tsubtitle=picture\nstream\tindex=7\tkind=data\tcodec=tmcd\n";
         const int all = int(TrackChoice::AllTracks);
         QTest::newRow("mkv keeps everything")
             << film << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -map 0:6 -c:s copy -c:t copy"
-            << QStringList{"Stream 7 (bin_data) cannot be stored in MKV: left out"};
+            << QStringList{"Stream 7 (tmcd) cannot be stored in MKV: left out"};
         QTest::newRow("mp4 converts text, leaves pictures out")
             << film << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text"
             << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out",
                            "Subtitle 6 (hdmv_pgs_subtitle, eng) cannot be stored in MP4: left out",
-                           "Stream 7 (bin_data) cannot be stored in MP4: left out"};
+                           "Stream 7 (tmcd) cannot be stored in MP4: left out"};
         QTest::newRow("webm as WebVTT") << SourceDetails << ".webm" << all << true
                                         << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s webvtt"
                                         << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in WEBM: left out"};
@@ -217,6 +218,19 @@ private slots:
                                                  << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out"};
         QTest::newRow("audio disabled") << SourceDetails << ".mkv" << all << false
                                         << "-map 0:0 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy" << QStringList{};
+        // An MP4 made by ffmpeg keeps its chapters in a text track that reads as a data stream.
+        const QByteArray mp4 = "stream\tindex=0\tkind=video\tcodec=h264\nstream\tindex=1\tkind=audio\tcodec=aac\n"
+                               "stream\tindex=2\tkind=subtitle\tcodec=mov_text\tlanguage=eng\tsubtitle=text\n"
+                               "stream\tindex=3\tkind=subtitle\tcodec=dvd_subtitle\tlanguage=fra\tsubtitle=picture\n"
+                               "stream\tindex=4\tkind=data\tcodec=bin_data\nchapters\tcount=3\n";
+        QTest::newRow("mp4 chapter track is not a lost stream; mov_text goes to mkv as SubRip")
+            << mp4 << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 srt -c:s:1 copy" << QStringList{};
+        QTest::newRow("mp4 to mp4") << mp4 << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -c:s mov_text"
+                                    << QStringList{"Subtitle 3 (dvd_subtitle, fra) cannot be stored in MP4: left out"};
+        QTest::newRow("data stream without chapters") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
+                                                                    "stream\tindex=1\tkind=data\tcodec=bin_data\n")
+                                                      << ".mp4" << all << true << "-map 0:0"
+                                                      << QStringList{"Stream 1 (bin_data) cannot be stored in MP4: left out"};
         QTest::newRow("not described: the transcoder chooses") << QByteArray() << ".mp4" << all << true << ""
                                                                << QStringList{};
     }
@@ -247,6 +261,115 @@ private slots:
         QCOMPARE(contents.streams, (QStringList{"video,h264", "audio,aac", "audio,aac", "subtitle,mov_text",
                                                 "subtitle,mov_text", "data,bin_data"}));
         QCOMPARE(contents.chapters, 2);
+    }
+
+    // A copied stream the container cannot take refuses the job; a copied rotated video that the
+    // container cannot keep turned is told.
+    void copyChecks_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("copyVideo");
+        QTest::addColumn<bool>("copyAudio");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("notes");
+        const QByteArray hevcPcm = "stream\tindex=0\tkind=video\tcodec=hevc\trotation=-90\n"
+                                   "stream\tindex=1\tkind=audio\tcodec=pcm_s16le\n";
+        QTest::newRow("copy into mkv") << hevcPcm << ".mkv" << true << true << ""
+                                       << QStringList{"Video 0 is shown turned by -90 degrees, which MKV cannot keep when "
+                                                      "the video is copied: it plays as it is stored"};
+        QTest::newRow("mp4 keeps the rotation, not PCM")
+            << hevcPcm << ".mp4" << true << true
+            << "Audio 1 (pcm_s16le) cannot be copied into MP4 as it is: pick another Audio Codec than \"Copy (no re-encoding)\"." << QStringList{};
+        QTest::newRow("PCM converted") << hevcPcm << ".mp4" << true << false << "" << QStringList{};
+        QTest::newRow("hevc into avi") << hevcPcm << ".avi" << true << false
+                                       << "Video 0 (hevc) cannot be copied into AVI as it is: pick another Video Codec than \"Copy (no re-encoding)\"."
+                                       << QStringList{"Video 0 is shown turned by -90 degrees, which AVI cannot keep when "
+                                                      "the video is copied: it plays as it is stored"};
+        QTest::newRow("re-encoded video turns upright") << hevcPcm << ".avi" << false << true << "" << QStringList{};
+        QTest::newRow("a container ffmpeg decides") << hevcPcm << ".flv" << true << true << ""
+                                                    << QStringList{"Video 0 is shown turned by -90 degrees, which FLV cannot "
+                                                                   "keep when the video is copied: it plays as it is stored"};
+    }
+
+    void copyChecks()
+    {
+        QFETCH(QByteArray, details);
+        QFETCH(QString, extension);
+        QFETCH(bool, copyVideo);
+        QFETCH(bool, copyAudio);
+        const ContainerStreams rules = ContainerStreamsFor(extension);
+        const StreamMapping m = MapStreams(ParseProbeDetails(details), rules, TrackChoice::AllTracks, true, true);
+        QTEST(CopyRefusal(m, rules, copyVideo, copyAudio), "refusal");
+        QTEST(CopyNotes(m, rules, copyVideo), "notes");
+    }
+
+    // What the table says a container takes copied reads back as the same codec; what it refuses
+    // is refused by ffmpeg or reads back as something else.
+    void copyTableHoldsForFfmpeg_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QStringList>("encoder");
+        const QStringList video{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-pix_fmt", "yuv420p"};
+        const QStringList audio{"-f", "lavfi", "-i", "sine=duration=1:sample_rate=48000", "-ac", "2"};
+        QTest::newRow("h264") << "video" << "h264" << video + QStringList{"-c:v", "libx264", "-preset", "ultrafast"};
+        QTest::newRow("hevc") << "video" << "hevc" << video + QStringList{"-c:v", "libx265", "-preset", "ultrafast"};
+        QTest::newRow("mpeg4") << "video" << "mpeg4" << video + QStringList{"-c:v", "mpeg4"};
+        QTest::newRow("vp9") << "video" << "vp9" << video + QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8"};
+        QTest::newRow("aac") << "audio" << "aac" << audio + QStringList{"-c:a", "aac"};
+        QTest::newRow("mp3") << "audio" << "mp3" << audio + QStringList{"-c:a", "libmp3lame"};
+        QTest::newRow("opus") << "audio" << "opus" << audio + QStringList{"-c:a", "libopus"};
+        QTest::newRow("flac") << "audio" << "flac" << audio + QStringList{"-c:a", "flac"};
+        QTest::newRow("pcm_s16le") << "audio" << "pcm_s16le" << audio + QStringList{"-c:a", "pcm_s16le"};
+    }
+
+    void copyTableHoldsForFfmpeg()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, codec);
+        QFETCH(QStringList, encoder);
+        const QString source = m_dir.filePath("copy-" + codec + ".mkv");
+        const Run made = Ffmpeg(encoder + QStringList{source});
+        QVERIFY2(made.ok, qPrintable(made.error));
+        for (const QString extension : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".mp3", ".mpg", ".wmv"}) {
+            const ContainerStreams rules = ContainerStreamsFor(extension);
+            const QString out = m_dir.filePath("copied" + extension);
+            QFile::remove(out);
+            const Run run = Ffmpeg({"-i", source, "-c", "copy", out});
+            const Contents contents = Probe(out);
+            const bool readsBack = run.ok && contents.streams.value(0) == kind + ',' + codec;
+            QVERIFY2(readsBack == TakesCopiedStream(rules, kind, codec), qPrintable(extension + ": " + run.error));
+        }
+    }
+
+    // Settings that change a copied stream cannot apply to it; the rest of the switches stay.
+    void copiedStreamSwitches_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("nothing copied") << " -c:v libx264 -s 640x480 -c:a aac -af volume=2" << false << false
+                                        << " -c:v libx264 -s 640x480 -c:a aac -af volume=2" << QStringList{};
+        QTest::newRow("video copied") << " -c:v copy -s 640x480 -r 25 -vf yadif -pix_fmt yuv420p -c:a aac -ac 2"
+                                      << true << false << " -c:v copy -pix_fmt yuv420p -c:a aac -ac 2"
+                                      << QStringList{"The video is copied without re-encoding: -s 640x480, -r 25, -vf yadif left out"};
+        QTest::newRow("both copied") << " -c:v copy -vn -c:a copy -b:a 128k -af volume=2 -ar 44100" << true << true
+                                     << " -c:v copy -vn -c:a copy -b:a 128k"
+                                     << QStringList{"The sound is copied without re-encoding: -af volume=2, -ar 44100 left out"};
+        QTest::newRow("a switch without its value stays") << " -c:a copy -ac" << false << true << " -c:a copy -ac" << QStringList{};
+    }
+
+    void copiedStreamSwitches()
+    {
+        QFETCH(QString, arguments);
+        const CopiedStreams plan = PlanCopiedStreams(arguments);
+        QTEST(plan.video, "video");
+        QTEST(plan.audio, "audio");
+        QTEST(plan.arguments, "kept");
+        QTEST(plan.notes, "notes");
     }
 
     void unknownContainersKeepTheFirstStreamsOnly()

@@ -151,6 +151,9 @@ private slots:
     void startPastTheInputsEndFailsAtOnce();
     void inputWithoutPictureIsSaidInTheLog_data();
     void inputWithoutPictureIsSaidInTheLog();
+    void streamsAreChosenFromTheInput_data();
+    void streamsAreChosenFromTheInput();
+    void stopWhileTheInputIsLookedAt();
     void stopKillsEveryTranscoderAndLeavesNoTemporaryFile();
     void timeCutAtAChunkBoundary_data();
     void timeCutAtAChunkBoundary();
@@ -391,6 +394,90 @@ void EngineTest::inputWithoutPictureIsSaidInTheLog()
     const QStringList note{"The input has no picture: only its sound was converted."};
     QCOMPARE(engine.log(0).notes, said ? note : QStringList());
     QCOMPARE(log.notes.value(0), said ? note : QStringList());
+}
+
+void EngineTest::streamsAreChosenFromTheInput_data()
+{
+    QTest::addColumn<bool>("mapStreams");
+    QTest::addColumn<QByteArray>("streams"); // the task list's description; empty: none
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("mapping");     // what the command line holds after the input
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("refusal");     // the job fails at once with it; empty: converts
+    QTest::addColumn<int>("starts");          // transcoders started: look, conversion, check
+    const QByteArray described = "stream\tindex=0\tkind=video\tcodec=hevc\n"
+                                 "stream\tindex=1\tkind=audio\tcodec=pcm_s16le\tlanguage=eng\n"
+                                 "stream\tindex=2\tkind=subtitle\tcodec=hdmv_pgs_subtitle\tlanguage=deu\tsubtitle=picture\n";
+    QTest::newRow("off: the transcoder chooses") << false << described << " -c:v libx264" << " -c:v libx264"
+                                                 << QStringList{} << "" << 2;
+    QTest::newRow("described by the task list")
+        << true << described << " -c:v libx264" << " -map 0:0 -map 0:1 -c:v libx264"
+        << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"} << "" << 2;
+    QTest::newRow("looked at first") << true << QByteArray() << " -c:v libx264"
+                                     << " -map 0:0 -map 0:1 -map 0:2 -c:s mov_text -c:v libx264" << QStringList{} << ""
+                                     << 3;
+    QTest::newRow("copy that cannot go in")
+        << true << described << " -c:v copy -c:a copy" << ""
+        << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"}
+        << "Audio 1 (pcm_s16le) cannot be copied into MP4 as it is: pick another Audio Codec than \"Copy (no re-encoding)\"."
+        << 0;
+    QTest::newRow("copy, size left out")
+        << true << described << " -c:v copy -s 640x480 -c:a aac" << " -map 0:0 -map 0:1 -c:v copy -c:a aac"
+        << QStringList{"The video is copied without re-encoding: -s 640x480 left out",
+                       "Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"}
+        << "" << 2;
+}
+
+void EngineTest::streamsAreChosenFromTheInput()
+{
+    QFETCH(bool, mapStreams);
+    QFETCH(QByteArray, streams);
+    QFETCH(QString, arguments);
+    QFETCH(QString, mapping);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, refusal);
+    QFETCH(int, starts);
+    // The probe's report: the fake's video stream, then a sound and a text subtitle.
+    Fake fake("delay_ms=0\nchunks=2\nprobe_streams="
+              "  Stream #0:1(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s (default)\\n"
+              "  Stream #0:2(eng): Subtitle: mov_text (tx3g / 0x67337874), 0 kb/s (default)\\n");
+    ConversionJob job = fake.job("film");
+    job.profileArguments = arguments;
+    job.mapStreams = mapStreams;
+    job.streams = ParseProbeDetails(streams);
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({job}, fake.options(1));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.reasons.value(0), refusal);
+    QCOMPARE(log.outcomes.value(0), refusal.isEmpty() ? JobOutcome::Complete : JobOutcome::Failed);
+    QCOMPARE(log.notes.value(0), notes);
+    QCOMPARE(fake.script.starts().size(), starts);
+    QCOMPARE(QFileInfo::exists(fake.output("film.mp4")), refusal.isEmpty());
+    if (!mapping.isEmpty()) {
+        const QString input = QStringLiteral(" -y -i \"%1\"").arg(job.inputPath);
+        QVERIFY2(engine.log(0).commandLine.startsWith(input + mapping + QStringLiteral(" \"")),
+                 qPrintable(engine.log(0).commandLine));
+    }
+}
+
+void EngineTest::stopWhileTheInputIsLookedAt()
+{
+    Fake fake("probe_hang=1\ndelay_ms=0");
+    ConversionJob job = fake.job("film");
+    job.mapStreams = true;
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({job, fake.job("next")}, fake.options(1));
+    QTRY_COMPARE_WITH_TIMEOUT(fake.script.starts().size(), 1, 5000);
+    QCOMPARE(engine.activeJobs(), QList<int>{0});
+    engine.stop();
+    QVERIFY(log.waitForEnd(5000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Stopped});
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Stopped);
+    QVERIFY(!log.started.contains(1));
+    QCOMPARE(fake.script.starts().size(), 1); // no conversion began
+    QVERIFY(QDir(fake.out.path()).isEmpty());
 }
 
 void EngineTest::stopKillsEveryTranscoderAndLeavesNoTemporaryFile()

@@ -32,6 +32,7 @@
 //   hang_input=TEXT        a conversion whose input path contains TEXT waits until killed
 //   pid_file=PATH          write the process id into PATH at start
 //   probe_wait_file=PATH   a probe answers only once PATH exists
+//   probe_streams=TEXT     stream lines the probe's report gives after its video stream
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -172,7 +173,8 @@ int Probe(const QHash<QString, QString> &script, const QString &path)
         return 1;
     }
     Write(InputReport(path, script.value(QStringLiteral("duration"), QStringLiteral("00:00:05.00")),
-                      script.value(QStringLiteral("size"), QStringLiteral("320x240"))));
+                      script.value(QStringLiteral("size"), QStringLiteral("320x240")))
+          + script.value(QStringLiteral("probe_streams")));
     if (flood == QLatin1String("after"))
         Flood();
     Write(QByteArray("At least one output file must be specified\n"));
