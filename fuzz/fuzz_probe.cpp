@@ -2,10 +2,15 @@
 // line, the transcoder's report after it (as the seeds, real ffmpeg output, are laid out).
 // Properties: nothing crashes; a duration found is a time text within range or not a time at
 // all; the frame size is empty or " WxH"; time texts written read back; the input's stream kinds
-// (also read from the start of a conversion's report) agree with the frame size found.
+// (also read from the start of a conversion's report) agree with the frame size found; the stream
+// details read from the report are in index order, within their ranges, and written in the
+// worker's lines they read back the same.
 
 #include "fuzz/FuzzSupport.h"
+#include "tasks/ProbeDetails.h"
+#include "tasks/ProbeDetailsSummary.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/ReportStreams.h"
 #include "tasks/TimeText.h"
 #include "tasks/ltvItemData.h"
 
@@ -31,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const InputStreamKinds kinds = InputStreamKindsOf(report, path);
     if (!report.contains(QLatin1String("Output #")) && !report.contains(QLatin1String("Stream mapping:")))
         FUZZ_CHECK(result.frameSize.isEmpty() || kinds.video);
+
+    const ProbeDetails details = ParseReportStreams(report);
+    FUZZ_CHECK(details.known == !details.streams.isEmpty());
+    FUZZ_CHECK(details.known || details.chapters == 0);
+    FUZZ_CHECK(details.streams.size() <= MaxProbeDetailsStreams && details.chapters >= 0);
+    int previous = -1;
+    for (const ProbeStream &stream : details.streams) {
+        FUZZ_CHECK(stream.index > previous);
+        previous = stream.index;
+        FUZZ_CHECK(stream.channels >= 0 && stream.rotation >= -360 && stream.rotation <= 360);
+        FUZZ_CHECK(stream.rotation == 0 || stream.kind == QLatin1String("video"));
+    }
+    FUZZ_CHECK(ParseProbeDetails(FormatProbeDetails(details)) == details);
+    ProbeDetailsSummary(details);
 
     const ltvItemData record = NewTaskRecord(path, result, QStringLiteral(".mp4"));
     FUZZ_CHECK(record.LengthText == result.duration);

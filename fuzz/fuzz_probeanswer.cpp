@@ -2,11 +2,13 @@
 // Properties: nothing crashes; a complete frame is exactly header, report, details and end marker
 // (written again from what was read, it gives the same bytes); every shorter start of a complete
 // frame reads as incomplete, so an answer read in pieces is never taken early; the details give
-// at most the streams they have lines for.
+// at most the streams they have lines for, and written again in the same lines (as a task record
+// keeps them) they read back the same.
 
 #include "convert/ProbeFrame.h"
 #include "fuzz/FuzzSupport.h"
 #include "tasks/ProbeDetails.h"
+#include "tasks/ProbeDetailsSummary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -20,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again == bytes);
         for (qsizetype cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 64)
             FUZZ_CHECK(ReadProbeFrame(bytes.left(cut)).state == ProbeFrame::State::Incomplete);
-        ParseProbeDetails(frame.details);
+        const ProbeDetails framed = ParseProbeDetails(frame.details);
+        FUZZ_CHECK(ParseProbeDetails(FormatProbeDetails(framed)) == framed);
     } else {
         FUZZ_CHECK(frame.report.isEmpty() && frame.details.isEmpty());
     }
@@ -30,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(details.chapters >= 0);
     for (const ProbeStream &stream : details.streams)
         FUZZ_CHECK(stream.index >= -1 && stream.channels >= 0);
+    const QByteArray written = FormatProbeDetails(details);
+    FUZZ_CHECK(ParseProbeDetails(written) == details);
+    FUZZ_CHECK(written.isEmpty() == !details.known);
+    ProbeDetailsSummary(details);
     return 0;
 }

@@ -159,7 +159,10 @@ private:
 
 } // namespace
 
-int ChannelsOfLayout(const QString &layout)
+namespace {
+
+// A layout by its name, or as "N channels" and "N channels (FL+FR+...)" when it has none.
+int ChannelsOfPlainLayout(const QString &layout)
 {
     static const QHash<QString, int> Named{
         {QStringLiteral("mono"), 1},        {QStringLiteral("stereo"), 2},         {QStringLiteral("2.1"), 3},
@@ -172,20 +175,30 @@ int ChannelsOfLayout(const QString &layout)
         {QStringLiteral("7.0(front)"), 7},  {QStringLiteral("7.1"), 8},            {QStringLiteral("7.1(wide)"), 8},
         {QStringLiteral("7.1(wide-side)"), 8}, {QStringLiteral("octagonal"), 8},   {QStringLiteral("hexadecagonal"), 16},
         {QStringLiteral("downmix"), 2},     {QStringLiteral("22.2"), 24}};
-    // "N channels" and "N channels (FL+FR+...)" for layouts without a name; "ambisonic N", with
-    // further channels after a '+', for (N+1)² channels and those.
     static const QRegularExpression Counted(QStringLiteral("^([0-9]{1,9}) channels(?: \\(|$)"));
-    static const QRegularExpression Ambisonic(QStringLiteral("^ambisonic ([0-9]{1,4})(?:\\+(.*))?$"));
     if (const auto named = Named.constFind(layout); named != Named.cend())
         return named.value();
-    if (const QRegularExpressionMatch m = Counted.match(layout); m.hasMatch())
-        return m.captured(1).toInt();
-    if (const QRegularExpressionMatch m = Ambisonic.match(layout); m.hasMatch()) {
-        const int order = m.captured(1).toInt();
-        const int further = m.hasCaptured(2) ? ChannelsOfLayout(m.captured(2)) : 0;
-        return (order + 1) * (order + 1) + further;
+    const QRegularExpressionMatch m = Counted.match(layout);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+int ChannelsOfLayout(const QString &layout)
+{
+    // "ambisonic N" is (N+1)² channels; further ones follow a '+' as a plain layout.
+    static const QRegularExpression Ambisonic(QStringLiteral("^ambisonic ([0-9]{1,4})(?:\\+(.*))?$"));
+    const QRegularExpressionMatch m = Ambisonic.match(layout);
+    if (!m.hasMatch())
+        return ChannelsOfPlainLayout(layout);
+    const int order = m.captured(1).toInt();
+    int further = 0;
+    if (m.hasCaptured(2)) {
+        further = ChannelsOfPlainLayout(m.captured(2));
+        if (further == 0)
+            return 0;
     }
-    return 0;
+    return (order + 1) * (order + 1) + further;
 }
 
 QString SubtitleFormOfCodec(const QString &codec)

@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -794,8 +795,9 @@ void ProbeWorkerTest::dumpTellsTheDetailsOfChangedStreams_data()
                 av_display_rotation_set(matrix, angle);
         });
     }
-    QTest::newRow("a matrix without a turn") << StreamChange([](AVFormatContext &input) {
-        av_stream_new_side_data(input.streams[0], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
+    QTest::newRow("a matrix of zeros: nan degrees") << StreamChange([](AVFormatContext &input) {
+        if (uint8_t *matrix = av_stream_new_side_data(input.streams[0], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)))
+            std::fill_n(matrix, 9 * sizeof(int32_t), uint8_t(0));
     });
     QTest::newRow("a matrix on an audio stream") << StreamChange([](AVFormatContext &input) {
         auto *matrix = reinterpret_cast<int32_t *>(
