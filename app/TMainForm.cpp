@@ -474,7 +474,7 @@ void TMainForm::SetUpConversion()
     // The run reads its choices where the queue file takes them from.
     ConversionRun->Choices = [this] {
         const TaskQueueRun run = QueueRun();
-        return TRunChoices{run.Rename, run.OpenDir, run.Exit, run.TurnOff, run.Simultaneous};
+        return TRunChoices{run.Rename, run.OpenDir, run.Exit, run.TurnOff, run.Simultaneous, run.KeepInputDate};
     };
     ConversionRun->DisableCommands = [this] {
         DisableCommands();

@@ -110,6 +110,7 @@ TaskQueueRun TMainForm::QueueRun() const
     run.OpenDir = SettingForm->OpenDirChosen();
     run.Exit = SettingForm->ExitChosen();
     run.TurnOff = SettingForm->TurnOffChosen();
+    run.KeepInputDate = SettingForm->KeepInputDateChosen();
     return run;
 }
 
@@ -132,13 +133,14 @@ void TMainForm::TakeBackQueueRun()
         page.chkOpenDir->setChecked(run->OpenDir);
         page.chkExit->setChecked(run->Exit);
         page.chkTurnoff->setChecked(run->TurnOff);
+        page.chkKeepDate->setChecked(run->KeepInputDate);
     }
     TaskQueue->SetRunSource([this] { return QueueRun(); });
     connect(cmbProfile, &QComboBox::currentIndexChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
     connect(edtOutputdir, &QLineEdit::textChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
     connect(page.rdbRename, &QRadioButton::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
     connect(page.speSimultaneous, &QSpinBox::valueChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
-    for (QCheckBox *box : {page.chkOpenDir, page.chkExit, page.chkTurnoff})
+    for (QCheckBox *box : {page.chkOpenDir, page.chkExit, page.chkTurnoff, page.chkKeepDate})
         connect(box, &QCheckBox::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
 }
 

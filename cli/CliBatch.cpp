@@ -197,6 +197,7 @@ void CliBatch::startConversion()
     options.outputFolder = m_outputFolder;
     options.rename = m_options.rename;
     options.simultaneous = m_options.jobs;
+    options.keepInputDate = m_options.keepDate;
 
     m_engine = new ConversionEngine(this);
     connect(m_engine, &ConversionEngine::jobStarted, this, &CliBatch::jobStarted);

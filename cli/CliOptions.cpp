@@ -66,6 +66,8 @@ QString CliOptions::parse(const QStringList &arguments)
         } else if (name == QLatin1String("--overwrite")) {
             rename = false;
             sawOverwrite = true;
+        } else if (name == QLatin1String("--keep-date")) {
+            keepDate = true;
         } else if (name == QLatin1String("--list-profiles")) {
             action = Action::ListProfiles;
         } else if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
@@ -94,7 +96,7 @@ QString CliOptions::usageText()
 {
     return QStringLiteral(
         "Usage: tessivo-cli --profile NAME [--output DIR] [--jobs N] [--rename|--overwrite]\n"
-        "                   [--start T] [--end T] FILE...\n"
+        "                   [--start T] [--end T] [--keep-date] FILE...\n"
         "       tessivo-cli --list-profiles | --help | --version\n"
         "\n"
         "Converts video and audio files with a Tessivo profile, without a window.\n"
@@ -109,6 +111,7 @@ QString CliOptions::usageText()
         "  --start T        convert every file from this time (HH:MM:SS or HH:MM:SS.f)\n"
         "  --end T          convert every file up to this time; a time that does not fit a\n"
         "                   file is not applied to it\n"
+        "  --keep-date      give each output the modification time of its input\n"
         "  --list-profiles  print the profile names\n"
         "  --help, --version\n"
         "\n"

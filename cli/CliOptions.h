@@ -21,6 +21,7 @@ struct CliOptions
     bool rename = false;  // keep an existing output, the new one gets "_" + its position
     QString start;        // time text for every input; empty: from the beginning
     QString end;          // time text for every input; empty: to the end
+    bool keepDate = false; // each output gets its input's modification time
     QStringList inputs;   // files, folders, or a ".tmp" list file first
 
     // Reads the arguments (without the program's name). "--opt value" and "--opt=value" both

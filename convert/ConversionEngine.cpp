@@ -11,6 +11,7 @@
 #include "tasks/StoredStreams.h"
 #include "tasks/TimeText.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -42,6 +43,19 @@ bool EndsEarly(double converted, double expected)
 bool StartsPastTheEnd(const ConversionJob &job)
 {
     return !job.start.isEmpty() && job.inputLength > 0 && job.startSeconds >= job.inputLength;
+}
+
+// Gives the output the input's modification time; what stood in the way, or an empty text.
+QString GiveModificationTime(const QString &inputPath, const QString &outputPath)
+{
+    const QDateTime time = QFileInfo(inputPath).fileTime(QFileDevice::FileModificationTime);
+    if (!time.isValid())
+        return QStringLiteral("%1 cannot be read").arg(inputPath);
+    // Setting a time needs the file open, not open for writing.
+    QFile output(outputPath);
+    if (!output.open(QIODevice::ReadOnly) || !output.setFileTime(time, QFileDevice::FileModificationTime))
+        return QStringLiteral("%1: %2").arg(outputPath, output.errorString());
+    return {};
 }
 
 bool DropsThePicture(const QString &profileArguments)
@@ -495,6 +509,12 @@ void ConversionEngine::judgeOutput(int index)
     // A finished job is whole even when its last progress line fell short of its length.
     if (state.job.length > 0)
         state.position = std::max(state.position, state.job.length);
+    if (m_options.keepInputDate) {
+        // The output is whole all the same: a date that cannot be given is only said.
+        const QString dateError = GiveModificationTime(state.job.inputPath, state.outputPath);
+        if (!dateError.isEmpty())
+            addNote(index, tr("The input's modification time could not be given to the output: %1").arg(dateError));
+    }
     endJob(index, JobOutcome::Complete, QString());
 }
 

@@ -35,6 +35,7 @@ struct ConversionOptions
     QString outputFolder;    // with or without the trailing separator
     bool rename = false;     // keep an existing output file; the new one gets "_" + its position
     int simultaneous = 1;    // transcoders at once
+    bool keepInputDate = false; // a complete output gets its input's modification time
 };
 
 enum class JobOutcome

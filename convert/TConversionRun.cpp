@@ -138,6 +138,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
     options.outputFolder = m_view.edtOutputdir->text();
     options.rename = choices.Rename;
     options.simultaneous = choices.Simultaneous;
+    options.keepInputDate = choices.KeepInputDate;
     m_engine->start(jobs, options);
 }
 

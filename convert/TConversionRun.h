@@ -43,6 +43,7 @@ struct TRunChoices
     bool Exit = false;    // close the program after a completed batch
     bool TurnOff = false; // power the computer off after a completed batch
     int Simultaneous = 1; // conversions at once
+    bool KeepInputDate = false; // a complete output gets its input's modification time
 };
 
 class ConversionEngine;

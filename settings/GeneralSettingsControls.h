@@ -20,4 +20,6 @@ struct GeneralSettingsControls
     QSpinBox *speSimultaneous = nullptr;
     // "Keep the task list between starts".
     QCheckBox *chkKeepTasks = nullptr;
+    // "Keep the input's file date".
+    QCheckBox *chkKeepDate = nullptr;
 };

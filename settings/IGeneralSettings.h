@@ -15,4 +15,6 @@ public:
     virtual bool TurnOffChosen() const = 0;
     // How many conversions run at once.
     virtual int SimultaneousChosen() const = 0;
+    // Each complete output gets the modification time of its input.
+    virtual bool KeepInputDateChosen() const = 0;
 };

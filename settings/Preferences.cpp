@@ -16,6 +16,7 @@ namespace {
 
 const QString MainSection = QStringLiteral("Main");
 const QString KeepTaskListKey = QStringLiteral("Keep Task List");
+const QString KeepInputDateKey = QStringLiteral("Keep Input Date");
 
 // Closing writes the file back, unless its folder could not be made: that was reported once at
 // start-up, and the settings then last as long as the program runs.
@@ -48,10 +49,13 @@ void ReadGeneral(const StorageLocations &locations, const GeneralSettingsControl
     // The spin box holds the value within 1 and the number of processor cores.
     page.speSimultaneous->setValue(ini->ReadInteger(section, QStringLiteral("Simultaneous"), 1));
     page.chkKeepTasks->setChecked(ini->ReadBool(section, KeepTaskListKey, false));
+    page.chkKeepDate->setChecked(ini->ReadBool(section, KeepInputDateKey, false));
     ClosePreferences(std::move(ini), locations);
 }
 
-// "Syn Mode" and the four yes/no keys, in the order both savers write them.
+// "Syn Mode" and the keys after it, in the order both savers write them. A key added later is
+// written after the earlier ones: a file that has those keeps their lines, and the new key goes in
+// under the header, as every key written for the first time does.
 void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
 {
     ini.WriteInteger(MainSection, QStringLiteral("Syn Mode"), page.cmbSyn->currentIndex());
@@ -61,6 +65,7 @@ void WriteGeneralFlags(TNewInifile &ini, const GeneralSettingsControls &page)
     ini.WriteBool(MainSection, QStringLiteral("Overwrite"), page.rdbOverWrite->isChecked());
     ini.WriteInteger(MainSection, QStringLiteral("Simultaneous"), page.speSimultaneous->value());
     ini.WriteBool(MainSection, KeepTaskListKey, page.chkKeepTasks->isChecked());
+    ini.WriteBool(MainSection, KeepInputDateKey, page.chkKeepDate->isChecked());
 }
 
 } // namespace

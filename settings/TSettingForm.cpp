@@ -151,17 +151,19 @@ void TSettingForm::BuildGeneralPage()
 
     labSimultaneous = Named(new QLabel(QStringLiteral("Simultaneous conversions:"), page),
                             QStringLiteral("labSimultaneous"), QStringLiteral("Simultaneous conversions:"));
-    labSimultaneous->move(24, 367);
+    // The rows below the design's controls share the 71 pixels left under the group box.
+    labSimultaneous->move(24, 355);
     labSimultaneous->adjustSize();
     speSimultaneous = Named(new QSpinBox(page), QStringLiteral("speSimultaneous"),
                             QStringLiteral("Simultaneous conversions:"));
     // More transcoders than cores only makes each of them slower.
     speSimultaneous->setRange(1, std::max(1, QThread::idealThreadCount()));
     speSimultaneous->setValue(1);
-    speSimultaneous->setGeometry(184, 364, 57, 21);
+    speSimultaneous->setGeometry(184, 352, 57, 21);
     labSimultaneous->setBuddy(speSimultaneous);
     chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), QStringLiteral("Keep the task list between starts"),
-                             QRect(24, 396, 337, 17));
+                             QRect(24, 376, 337, 17));
+    chkKeepDate = makeCheck(QStringLiteral("chkKeepDate"), tr("Keep the input's file date"), QRect(24, 396, 337, 17));
 }
 
 void TSettingForm::BuildProfilesPage()
@@ -200,7 +202,8 @@ void TSettingForm::BuildProfilesPage()
 
 GeneralSettingsControls TSettingForm::GeneralControls() const
 {
-    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous, chkKeepTasks};
+    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous, chkKeepTasks,
+            chkKeepDate};
 }
 
 bool TSettingForm::OverwriteChosen() const { return rdbOverWrite->isChecked(); }
@@ -210,6 +213,7 @@ bool TSettingForm::ExitChosen() const { return chkExit->isChecked(); }
 bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
 int TSettingForm::SimultaneousChosen() const { return speSimultaneous->value(); }
 bool TSettingForm::KeepTaskListChosen() const { return chkKeepTasks->isChecked(); }
+bool TSettingForm::KeepInputDateChosen() const { return chkKeepDate->isChecked(); }
 
 QString TSettingForm::PageProfilePath() const
 {

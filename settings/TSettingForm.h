@@ -42,6 +42,7 @@ public:
     bool ExitChosen() const override;
     bool TurnOffChosen() const override;
     int SimultaneousChosen() const override;
+    bool KeepInputDateChosen() const override;
     // The list is kept at a normal close and comes back at the next start.
     bool KeepTaskListChosen() const;
 
@@ -75,6 +76,7 @@ public:
     QLabel *labSimultaneous = nullptr;
     QSpinBox *speSimultaneous = nullptr;
     QCheckBox *chkKeepTasks = nullptr;
+    QCheckBox *chkKeepDate = nullptr;
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;

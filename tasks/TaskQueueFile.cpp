@@ -27,6 +27,8 @@ const QString SimultaneousKey = QStringLiteral("Simultaneous");
 const QString OpenDirKey = QStringLiteral("Auto Open Dir");
 const QString ExitKey = QStringLiteral("Auto Exit");
 const QString TurnOffKey = QStringLiteral("Auto Turn Off");
+// Added after the others: a file written before it has none and reads as "no".
+const QString KeepInputDateKey = QStringLiteral("Keep Input Date");
 constexpr QChar RecordSeparator = QLatin1Char(';');
 constexpr QChar TextSeparator = QLatin1Char('|');
 
@@ -132,7 +134,8 @@ bool ReadFlag(const QString &text, bool &value)
     return true;
 }
 
-// The section "Run": none at all in a file of an earlier version; otherwise every key, readable.
+// The section "Run": none at all in a file of an earlier version; otherwise every key, readable,
+// but "Keep Input Date", which a file of an earlier version lacks.
 bool ReadRun(const TNewInifile &ini, std::optional<TaskQueueRun> &run)
 {
     run.reset();
@@ -146,11 +149,14 @@ bool ReadRun(const TNewInifile &ini, std::optional<TaskQueueRun> &run)
         if (values[k] != missing)
             ++found;
     }
+    const QString keepInputDate = ini.ReadString(RunSection, KeepInputDateKey, missing);
     if (found == 0)
-        return true;
+        return keepInputDate == missing;
     if (found != qsizetype(std::size(keys)))
         return false;
     TaskQueueRun r;
+    if (keepInputDate != missing && !ReadFlag(keepInputDate, r.KeepInputDate))
+        return false;
     bool overwrite = true;
     if (!Unescape(values[0], r.Profile) || !Unescape(values[1], r.OutputFolder) || !ReadFlag(values[2], overwrite)
         || !TNewInifile::TryStrToInt(values[3], r.Simultaneous) || r.Simultaneous < 1
@@ -248,6 +254,7 @@ void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
     ini->WriteInteger(Section, CountKey, int(content.Tasks.size()));
     ini->WriteBool(Section, RunningKey, content.Running);
     if (const std::optional<TaskQueueRun> &run = content.Run) {
+        ini->WriteBool(RunSection, KeepInputDateKey, run->KeepInputDate);
         ini->WriteBool(RunSection, TurnOffKey, run->TurnOff);
         ini->WriteBool(RunSection, ExitKey, run->Exit);
         ini->WriteBool(RunSection, OpenDirKey, run->OpenDir);

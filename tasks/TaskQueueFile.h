@@ -22,6 +22,7 @@ struct TaskQueueRun
     bool OpenDir = true;
     bool Exit = false;
     bool TurnOff = false;
+    bool KeepInputDate = false; // complete outputs get their inputs' modification times
 
     bool operator==(const TaskQueueRun &) const = default;
 };
@@ -51,8 +52,9 @@ struct TaskQueueContent
 // "[", "]", "=", "|", ";" and control characters) are written as "%" and two hexadecimal digits.
 // Only the texts are kept; the seconds are derived on reading. The section "Run" follows with the
 // run's settings: "Profile" and "Output Path" escaped the same way, "Overwrite", "Simultaneous",
-// "Auto Open Dir", "Auto Exit" and "Auto Turn Off" as the preferences write them. A reader that
-// knows only "Queue" reads the list all the same.
+// "Auto Open Dir", "Auto Exit", "Auto Turn Off" and, last, "Keep Input Date" as the preferences
+// write them; a file without the last one reads as before. A reader that knows only "Queue" reads
+// the list all the same.
 //
 // No text is longer than a path can be (LongestText bytes in UTF-8), and a start time is empty or
 // a time of zero or more seconds: anything else is damage.

@@ -7,6 +7,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,28 @@ private slots:
         QTEST(options.inputs, "inputs");
     }
 
+    void keepDate_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("keepDate");
+        QTest::newRow("asked for") << QStringList{"--profile", "P", "--keep-date", "a.mp4"} << "" << true;
+        QTest::newRow("after the inputs") << QStringList{"--profile", "P", "a.mp4", "--keep-date"} << "" << true;
+        QTest::newRow("not asked for") << QStringList{"--profile", "P", "a.mp4"} << "" << false;
+        QTest::newRow("with a value") << QStringList{"--profile", "P", "--keep-date=1", "a.mp4"}
+                                      << "--keep-date takes no value" << false;
+    }
+
+    void keepDate()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        CliOptions options;
+        const QString message = options.parse(arguments);
+        QVERIFY2(error.isEmpty() ? message.isEmpty() : message.contains(error), qPrintable(message));
+        QTEST(options.keepDate, "keepDate");
+    }
+
     // The switches are those the window's run builds from a profile just shown, with the panel
     // untouched: each pick list at its stored choice, free texts as stored; the user's own profile
     // of the same name is the one taken.
@@ -307,6 +330,8 @@ private slots:
                                    << QStringList{} << "" << "--jobs needs a value";
         QTest::newRow("list profiles") << QStringList{"--list-profiles"} << 0 << QStringList{} << QStringList{}
                                        << "\nMP4 - H\\.264 \\+ AAC\nMP4 - H\\.265 \\+ AAC\n" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{} << QStringList{}
+                              << "\n  --keep-date +give each output the modification time of its input\n" << "";
     }
 
     void run()
@@ -511,6 +536,45 @@ private slots:
         QCOMPARE(cli.process.exitCode(), 0);
         QVERIFY(qAbs(MediaSeconds(out.filePath(converted)) - 3) < 0.3);
         QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.mp4"))) == "kept", converted != QStringLiteral("a.mp4"));
+    }
+
+    // The input's modification time reaches the converted file with --keep-date only, and the
+    // input itself is left as it was.
+    void keepDateInARealRun_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("--keep-date") << QStringList{"--keep-date"} << true;
+        QTest::newRow("default") << QStringList{} << false;
+    }
+
+    void keepDateInARealRun()
+    {
+        QFETCH(QStringList, option);
+        QFETCH(bool, dated);
+        QTemporaryDir in;
+        QTemporaryDir out;
+        const QString input = in.filePath(QStringLiteral("old.avi"));
+        QVERIFY(QFile::copy(clip(QStringLiteral("b.avi")), input));
+        const QDateTime old(QDate(2003, 4, 5), QTime(6, 7, 8, 900), Qt::UTC);
+        {
+            QFile file(input);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        CliProgram cli;
+        const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-2);
+        cli.start(QStringList{"--profile", Mp4Profile, "--output", out.path(), input} + option, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        QCOMPARE(cli.process.exitCode(), 0);
+        const QString output = out.filePath(QStringLiteral("old.mp4"));
+        QVERIFY(qAbs(MediaSeconds(output) - 2) < 0.3);
+        const QDateTime written = QFileInfo(output).fileTime(QFileDevice::FileModificationTime).toUTC();
+        if (dated)
+            QCOMPARE(written, old);
+        else
+            QVERIFY2(written >= started, qPrintable(written.toString(Qt::ISODateWithMs)));
+        QCOMPARE(QFileInfo(input).fileTime(QFileDevice::FileModificationTime).toUTC(), old);
     }
 
     // A transcoder that is there but cannot be run: no probe starts, every input goes on without a

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,8 @@ private slots:
     void inputIsNeverItsOwnOutput();
     void inputsOfOneNameGiveTwoOutputs_data();
     void inputsOfOneNameGiveTwoOutputs();
+    void keepInputDateFromTheSettings_data();
+    void keepInputDateFromTheSettings();
     void endOfRunActions_data();
     void endOfRunActions();
     void timerShowsElapsedAndRemaining();
@@ -629,6 +632,36 @@ void ConversionTest::inputsOfOneNameGiveTwoOutputs()
     QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(0), log));
     QCOMPARE(log.Notes, QStringList());
     QCOMPARE(f.ts.messages.boxes.value(0).text, QStringLiteral("The coversion is completed successfully."));
+}
+
+void ConversionTest::keepInputDateFromTheSettings_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("checked") << true;
+    QTest::newRow("not checked") << false;
+}
+
+// The run takes the General page's box as it stands when Start is pressed.
+void ConversionTest::keepInputDateFromTheSettings()
+{
+    QFETCH(bool, checked);
+    RunFixture f;
+    f.script("delay_ms=0\nchunks=2");
+    const QString input = f.input(QStringLiteral("clip.avi"));
+    WriteFile(input, "an input");
+    const QDateTime old(QDate(2002, 3, 4), QTime(5, 6, 7, 80), Qt::UTC);
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    f.form->SettingForm->chkKeepDate->setChecked(checked);
+    f.addRow(input, QStringLiteral("00:00:05.0"));
+    QVERIFY(f.startAndWait());
+    QCOMPARE(f.status(0), QStringLiteral("Complete"));
+    const QDateTime written =
+        QFileInfo(f.output(QStringLiteral("clip.mp4"))).fileTime(QFileDevice::FileModificationTime).toUTC();
+    QCOMPARE(written == old, checked);
 }
 
 void ConversionTest::endOfRunActions_data()

@@ -8,6 +8,7 @@
 #include "tasks/TimeText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -163,6 +164,8 @@ private slots:
     void stopAfterTheLastJobLeavesTheRunFinished();
     void checkOfTheOutputIsBounded_data();
     void checkOfTheOutputIsBounded();
+    void completeOutputTakesItsInputsDate_data();
+    void completeOutputTakesItsInputsDate();
 
     void realBatchTwoAtOnceWithLogs();
     void realFullDiskIsAFailure();
@@ -628,6 +631,63 @@ void EngineTest::checkOfTheOutputIsBounded()
     QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(fake.output("next.mp4")));
     QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+}
+
+void EngineTest::completeOutputTakesItsInputsDate_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("inputThere");
+    QTest::addColumn<QByteArray>("converted"); // what the transcoder reaches of the job's 10 s
+    QTest::addColumn<bool>("dated");           // the output has the input's modification time
+    QTest::addColumn<QString>("note");         // the start of the job's note; empty: none
+    QTest::newRow("kept") << true << true << QByteArray("00:00:10.00") << true << "";
+    QTest::newRow("not asked for") << false << true << QByteArray("00:00:10.00") << false << "";
+    // Only a complete output is dated: one that falls short stays as the time it was written.
+    QTest::newRow("kept, output short of its length") << true << true << QByteArray("00:00:04.00") << false << "";
+    QTest::newRow("kept, input gone") << true << false << QByteArray("00:00:10.00") << false
+                                      << "The input's modification time could not be given to the output: ";
+}
+
+void EngineTest::completeOutputTakesItsInputsDate()
+{
+    QFETCH(bool, keep);
+    QFETCH(bool, inputThere);
+    QFETCH(QByteArray, converted);
+    QFETCH(bool, dated);
+    QFETCH(QString, note);
+    Fake fake("delay_ms=0\nchunks=2\nduration=" + converted);
+    ConversionJob job = fake.job("clip", 10);
+    job.inputLength = 10;
+    // An old date with milliseconds, so that a time rounded to the second would not pass.
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
+    if (inputThere) {
+        WriteFile(job.inputPath, "an input");
+        QFile input(job.inputPath);
+        QVERIFY(input.open(QIODevice::ReadWrite));
+        QVERIFY(input.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ConversionOptions options = fake.options(1);
+    options.keepInputDate = keep;
+    ConversionEngine engine;
+    RunLog log(engine);
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-2);
+    engine.start({job}, options);
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), converted.startsWith("00:00:10") ? JobOutcome::Complete : JobOutcome::Failed);
+    const QDateTime written = QFileInfo(fake.output("clip.mp4")).fileTime(QFileDevice::FileModificationTime).toUTC();
+    if (dated)
+        QCOMPARE(written, old);
+    else
+        QVERIFY2(written >= started, qPrintable(written.toString(Qt::ISODateWithMs)));
+    // A date that cannot be given is said in the log; the job is not failed for it.
+    const QStringList notes = engine.log(0).notes;
+    QCOMPARE(log.notes.value(0), notes);
+    if (note.isEmpty()) {
+        QCOMPARE(notes, QStringList());
+    } else {
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith(note) && notes.first().contains(job.inputPath), qPrintable(notes.first()));
+    }
 }
 
 void EngineTest::realBatchTwoAtOnceWithLogs()

@@ -58,6 +58,9 @@ private Q_SLOTS:
     void unreadablePreferencesShowErrorBox();
     void simultaneousConversions_data();
     void simultaneousConversions();
+    void keepInputDate_data();
+    void keepInputDate();
+    void keepInputDateJoinsAFileOfEarlierKeys();
 
 private:
     TestServices *FServices = nullptr;
@@ -85,6 +88,7 @@ void TestPreferences::firstStartDefaults()
         QVERIFY(!s->chkTurnoff->isChecked());
         QVERIFY(s->rdbOverWrite->isChecked());
         QVERIFY(!s->rdbRename->isChecked());
+        QVERIFY(!s->chkKeepDate->isChecked());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.edtOutputdir->text(), folder->path());
@@ -95,7 +99,7 @@ void TestPreferences::firstStartDefaults()
     }
     // Keys first written are put under the header, so they read in the reverse order of writing.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile=0")}));
     QVERIFY(FServices->messages.boxes.isEmpty());
@@ -266,7 +270,7 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/main/"));
     form.close();
     const QByteArray after = folder->read(QStringLiteral("Preferences.ini"));
-    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
+    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
                            QStringLiteral("Syn Mode=0"), QStringLiteral("Auto Open Dir=0"), QStringLiteral("Auto Exit=0"),
                            QStringLiteral("Auto Turn Off=0"), QStringLiteral("Overwrite=1"),
                            QStringLiteral("Keep Task List=0"), QStringLiteral("[Default]"),
@@ -305,7 +309,7 @@ void TestPreferences::okWritesThePathAsTyped()
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/no/such folder "));
     // OK writes the General keys only; the profile is written at exit.
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
+             Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=1"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
                     QStringLiteral("Output Path=/no/such folder ")}));
     // An edit of the path that is cancelled is gone at the next opening.
@@ -334,7 +338,7 @@ void TestPreferences::otherLinesAreKept()
         form.close();
     }
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
+             Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
                     QStringLiteral("Auto Turn Off=0"), QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"),
                     QStringLiteral("Syn Mode=0"), QStringLiteral("Output Path=") + folder->path(),
                     QStringLiteral("Version=3.1"), QStringLiteral("Profile=1"), QStringLiteral("Extra=x"),
@@ -378,6 +382,94 @@ void TestPreferences::simultaneousConversions()
     const QByteArray fromMain = written.mid(written.indexOf("[Main]") + 1);
     const QByteArray mainSection = fromMain.left(fromMain.indexOf('[') < 0 ? fromMain.size() : fromMain.indexOf('['));
     QVERIFY(mainSection.contains("Simultaneous=" + QByteArray::number(loadedDefault) + "\r\n"));
+}
+
+void TestPreferences::keepInputDate_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("loadedDefault");
+    QTest::newRow("missing") << QByteArray("[Main]\r\nOverwrite=1\r\n") << false << false;
+    QTest::newRow("stored") << QByteArray("[Main]\r\nKeep Input Date=1\r\n[Default]\r\nKeep Input Date=0\r\n") << true
+                            << false;
+    QTest::newRow("from Default") << QByteArray("[Default]\r\nKeep Input Date=1\r\n") << false << true;
+    QTest::newRow("TRUE in other letters") << QByteArray("[main]\r\nKEEP INPUT DATE=TRUE\r\n") << true << false;
+    QTest::newRow("yes is no yes/no value") << QByteArray("[Main]\r\nKeep Input Date=yes\r\n") << false << false;
+}
+
+void TestPreferences::keepInputDate()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, loaded);
+    QFETCH(bool, loadedDefault);
+    auto folder = MakeFolder(file);
+    TMainForm form(folder->path(), FServices->services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TSettingForm *s = form.SettingForm;
+    const QString caption = QStringLiteral("Keep the input's file date");
+    QCOMPARE(s->chkKeepDate->text(), caption);
+    QCOMPARE(s->chkKeepDate->accessibleName(), caption);
+    QCOMPARE(s->chkKeepDate->isChecked(), loaded);
+    const IGeneralSettings &live = *s;
+    QCOMPARE(live.KeepInputDateChosen(), loaded);
+    QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
+    FServices->messages.answerYes = true;
+    QTest::mouseClick(s->btnDefault, Qt::LeftButton);
+    QCOMPARE(s->chkKeepDate->isChecked(), loadedDefault);
+    // The user's click on the box, then OK: what is in force is stored in "Main".
+    QTest::mouseClick(s->chkKeepDate, Qt::LeftButton, {}, QPoint(6, s->chkKeepDate->height() / 2));
+    QCOMPARE(live.KeepInputDateChosen(), !loadedDefault);
+    QTest::mouseClick(s->btnOK, Qt::LeftButton);
+    const QByteArray stored = QByteArray("Keep Input Date=") + (loadedDefault ? "0" : "1") + "\r\n";
+    const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
+    const QByteArray fromMain = written.mid(written.toLower().indexOf("[main]") + 1);
+    const QByteArray mainSection = fromMain.left(fromMain.indexOf('[') < 0 ? fromMain.size() : fromMain.indexOf('['));
+    QVERIFY2(mainSection.contains(stored), written.constData());
+    form.close();
+    TMainForm again(folder->path(), FServices->services, {});
+    QCOMPARE(again.SettingForm->chkKeepDate->isChecked(), !loadedDefault);
+}
+
+// A file that has every key written before this one: their lines stay as they are, and each still
+// reads its own value. The new key goes in as every key written for the first time does, under the
+// section's header, and stays on that line when it is written again.
+void TestPreferences::keepInputDateJoinsAFileOfEarlierKeys()
+{
+    const QStringList earlier{QStringLiteral("Profile=1"), QStringLiteral("Output Path=/main/"),
+                              QStringLiteral("Syn Mode=2"), QStringLiteral("Auto Open Dir=0"),
+                              QStringLiteral("Auto Exit=1"), QStringLiteral("Auto Turn Off=0"),
+                              QStringLiteral("Overwrite=0"), QStringLiteral("Simultaneous=1"),
+                              QStringLiteral("Keep Task List=1"), QStringLiteral("Version=3.1")};
+    const QStringList after{QStringLiteral("[Default]"), QStringLiteral("Keep Input Date=1")};
+    const QByteArray file = Lines(QStringList{QStringLiteral("[Main]")} + earlier + after);
+    auto folder = MakeFolder(file);
+    TMainForm form(folder->path(), FServices->services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TSettingForm *s = form.SettingForm;
+    QVERIFY(!s->chkKeepDate->isChecked());
+    QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
+    QTest::mouseClick(s->chkKeepDate, Qt::LeftButton, {}, QPoint(6, s->chkKeepDate->height() / 2));
+    QTest::mouseClick(s->btnOK, Qt::LeftButton);
+    QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
+             Lines(QStringList{QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=1")} + earlier + after));
+    // Written again at exit, in its place.
+    s->chkKeepDate->setChecked(false);
+    form.close();
+    QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
+             Lines(QStringList{QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0")} + earlier + after));
+    TMainForm again(folder->path(), FServices->services, {});
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    const TSettingForm *t = again.SettingForm;
+    QVERIFY(!t->chkKeepDate->isChecked());
+    QCOMPARE(again.cmbProfile->currentIndex(), 1);
+    QCOMPARE(again.edtOutputdir->text(), QStringLiteral("/main/"));
+    QCOMPARE(t->cmbSyn->currentIndex(), 2);
+    QVERIFY(!t->OpenDirChosen() && t->ExitChosen() && !t->TurnOffChosen() && t->RenameChosen());
+    QCOMPARE(t->SimultaneousChosen(), 1);
+    QVERIFY(t->KeepTaskListChosen());
 }
 
 void TestPreferences::unreadablePreferencesShowErrorBox()

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void layoutAndTexts();
     void enterAndEscPressNothing();
     void toolbarOpensGeneralPage();
+    void generalPageRowsFitThePage();
     void browse_data();
     void browse();
     void settingButtonOpensMainProfile();
@@ -292,6 +293,32 @@ void TestSettingForm::toolbarOpensGeneralPage()
     QTest::mouseClick(f.s->btnCancel, Qt::LeftButton);
     QVERIFY(f.form->InputEnabled());
     QCOMPARE(f.form->edtOutputdir->text(), QStringLiteral("/from/main/"));
+}
+
+// The rows added under the design's controls: inside the page, clear of each other, reached by
+// Tab in the order they stand.
+void TestSettingForm::generalPageRowsFitThePage()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    QTest::mouseClick(f.form->tbtnSetting, Qt::LeftButton);
+    QVERIFY(Activate(f.s));
+    const QRect page = f.s->TabSheet1->rect();
+    const QList<QWidget *> controls = f.s->TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        QVERIFY2(page.contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget *other : controls) {
+            QVERIFY2(control == other || !control->geometry().intersects(other->geometry()),
+                     qPrintable(control->objectName() + QLatin1Char(' ') + other->objectName()));
+        }
+    }
+    QVERIFY(f.s->chkKeepDate->y() > f.s->chkKeepTasks->y());
+    f.s->chkKeepTasks->setFocus();
+    QTest::keyClick(f.s->chkKeepTasks, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.s->chkKeepDate);
+    // Space toggles the focused box, as a click does.
+    QTest::keyClick(f.s->chkKeepDate, Qt::Key_Space);
+    QVERIFY(f.s->KeepInputDateChosen());
 }
 
 void TestSettingForm::browse_data()

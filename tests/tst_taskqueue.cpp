@@ -250,12 +250,12 @@ void TestTaskQueue::runRoundTrip_data()
     plain.OutputFolder = QStringLiteral("/home/u/Videos/");
     QTest::newRow("plain") << plain;
     TaskQueueRun other{QStringLiteral("x]y[Queue] a=b|c;d%e%41"), QStringLiteral("/v/[Run]\r\nProfile=1/Tasks=;"), true, 7,
-                       false, true, true};
+                       false, true, true, true};
     QTest::newRow("INI characters and line breaks") << other;
     TaskQueueRun empty{QString(), QString(), false, 1, false, false, false};
     QTest::newRow("nothing chosen") << empty;
     TaskQueueRun wide{QStringLiteral("Ünïcödé ✓"), QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("/"),
-                      true, 2147483647, true, false, false};
+                      true, 2147483647, true, false, false, true};
     QTest::newRow("other scripts, as long as a path") << wide;
 }
 
@@ -275,11 +275,12 @@ void TestTaskQueue::runRoundTrip()
     QCOMPARE(Texts(back.Tasks), Texts(records));
 
     // A reader that knows only the list reads it as before: the run's section comes after it,
-    // and nothing in its values starts a section or holds a key.
+    // and nothing in its values starts a section or holds a key. The key added last stands last.
     const TNewInifile ini(path);
     QCOMPARE(ini.Lines().at(0), QByteArray("[Queue]"));
     QCOMPARE(ini.Lines().at(4), QByteArray("[Run]"));
-    QCOMPARE(ini.Lines().size(), 12);
+    QCOMPARE(ini.Lines().size(), 13);
+    QCOMPARE(ini.Lines().at(12), QByteArray("Keep Input Date=") + (run.KeepInputDate ? "1" : "0"));
     QCOMPARE(ini.ReadString(QStringLiteral("Queue"), QStringLiteral("Tasks"), QString()), TaskQueueFile::EncodeTasks(records));
     for (qsizetype i = 5; i < ini.Lines().size(); ++i)
         QCOMPARE(ini.Lines().at(i).count('['), 0);
@@ -349,6 +350,8 @@ void TestTaskQueue::unreadableFileIsSetAside_data()
     QTest::newRow("run: a broken escape") << QueueText(true, one, QByteArray(run).replace("/out/", "/out%2/")) << false;
     QTest::newRow("run: a folder longer than a path") << QueueText(true, one, QByteArray(run).replace("/out/", "/" + QByteArray(4096, 'o') + "/")) << false;
     QTest::newRow("run: a setting missing") << QueueText(true, one, QByteArray(run).replace("Auto Exit=0\r\n", "")) << false;
+    QTest::newRow("run: a date flag that is no flag") << QueueText(true, one, run + "Keep Input Date=yes\r\n") << false;
+    QTest::newRow("run: the date flag alone") << QueueText(true, one, "[Run]\r\nKeep Input Date=0\r\n") << false;
 }
 
 void TestTaskQueue::unreadableFileIsSetAside()
@@ -524,16 +527,21 @@ void TestTaskQueue::restoreBringsBackItsRun_data()
     QTest::addColumn<bool>("rename");
     QTest::addColumn<int>("simultaneous");
     QTest::addColumn<bool>("openDir");
+    QTest::addColumn<bool>("keepDate");
 
     const QByteArray run = "[Run]\r\nAuto Turn Off=0\r\nAuto Exit=0\r\nAuto Open Dir=0\r\nSimultaneous=2\r\n"
                            "Overwrite=0\r\nOutput Path=@OUT@/a%3Db %5B1%5D/\r\nProfile=MKV - H.264 + AAC\r\n";
     const int two = std::min(2, QThread::idealThreadCount());
-    QTest::newRow("kept with the list") << run << "MKV - H.264 + AAC" << "a=b [1]/" << true << two << false;
+    QTest::newRow("kept with the list") << run + "Keep Input Date=1\r\n" << "MKV - H.264 + AAC" << "a=b [1]/" << true
+                                        << two << false << true;
+    // Written before the input's date was kept: the rest of the run reads as it did.
+    QTest::newRow("kept without the input's date") << run << "MKV - H.264 + AAC" << "a=b [1]/" << true << two << false
+                                                   << false;
     QTest::newRow("a profile that is gone")
         << QByteArray(run).replace("MKV - H.264 + AAC", "Gone") << "AVI - MPEG-4 + MP3" << "a=b [1]/" << true << two
-        << false;
+        << false << false;
     // Files written before the run was kept: the window's own settings stay.
-    QTest::newRow("none kept") << QByteArray() << "AVI - MPEG-4 + MP3" << QString() << false << 1 << true;
+    QTest::newRow("none kept") << QByteArray() << "AVI - MPEG-4 + MP3" << QString() << false << 1 << true << false;
 }
 
 void TestTaskQueue::restoreBringsBackItsRun()
@@ -544,6 +552,7 @@ void TestTaskQueue::restoreBringsBackItsRun()
     QFETCH(bool, rename);
     QFETCH(int, simultaneous);
     QFETCH(bool, openDir);
+    QFETCH(bool, keepDate);
     QueueFixture f;
     f.folder.copyShippedProfiles();
     QTemporaryDir out;
@@ -572,6 +581,7 @@ void TestTaskQueue::restoreBringsBackItsRun()
     QCOMPARE(form->SettingForm->RenameChosen(), rename);
     QCOMPARE(form->SettingForm->SimultaneousChosen(), simultaneous);
     QCOMPARE(form->SettingForm->OpenDirChosen(), openDir);
+    QCOMPARE(form->SettingForm->KeepInputDateChosen(), keepDate);
     QVERIFY(!form->SettingForm->ExitChosen() && !form->SettingForm->TurnOffChosen());
     for (const QString &path : cutOff)
         QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
@@ -583,6 +593,15 @@ void TestTaskQueue::restoreBringsBackItsRun()
     QCOMPARE(Texts(ReadQueue(f.queue()).Tasks), ListTexts(f.list()));
     const TNewInifile kept(f.queue());
     QCOMPARE(kept.ReadString(QStringLiteral("Run"), QStringLiteral("Profile"), QString()), profile);
+    QCOMPARE(kept.ReadBool(QStringLiteral("Run"), QStringLiteral("Keep Input Date"), !keepDate), keepDate);
+    // A change of the setting reaches the file.
+    form->SettingForm->chkKeepDate->setChecked(!keepDate);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const std::optional<TaskQueueRun> now = ReadQueue(f.queue()).Run;
+            return now && now->KeepInputDate == !keepDate;
+        },
+        10000));
 
     // The next Start clears the mark at once, before the task's turn comes.
     form->SettingForm->chkOpenDir->setChecked(false);
