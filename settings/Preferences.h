@@ -19,6 +19,8 @@ void LoadDefaultGeneralSettings(const StorageLocations &locations, const General
 void SaveGeneralSettings(const StorageLocations &locations, const GeneralSettingsControls &page);
 
 // Main window, when it is first shown: the output folder and the stored profile, which is then shown.
+// The profile is found by its stored name when that is listed, otherwise by its stored position.
 void LoadPreferences(const StorageLocations &locations, const MainWindowLink &main);
-// Main window, when it closes: its profile and output folder, then the General page's settings.
+// Main window, when it closes: its profile (name and position) and output folder, then the General
+// page's settings.
 void SavePreferences(const StorageLocations &locations, const MainWindowLink &main, const GeneralSettingsControls &page);

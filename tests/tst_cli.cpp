@@ -329,7 +329,9 @@ private slots:
         QTest::newRow("bad usage") << QStringList{"--profile", Mp4Profile, "--jobs"} << 2 << QStringList{}
                                    << QStringList{} << "" << "--jobs needs a value";
         QTest::newRow("list profiles") << QStringList{"--list-profiles"} << 0 << QStringList{} << QStringList{}
-                                       << "\nMP4 - H\\.264 \\+ AAC\nMP4 - H\\.265 \\+ AAC\n" << "";
+                                       << "\nMKV - Copy all tracks \\(no re-encoding\\)\nMKV - H\\.264 \\+ AAC\nMOV - H\\.264 \\+ AAC\n"
+                                          "MP3 - Audio Only\nMP4 - H\\.264 \\+ AAC\nMP4 - H\\.265 \\+ AAC\n"
+                                       << "";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{} << QStringList{}
                               << "\n  --keep-date +give each output the modification time of its input\n" << "";
     }

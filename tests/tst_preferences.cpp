@@ -50,6 +50,10 @@ private Q_SLOTS:
     void generalKeysRead();
     void storedProfilePosition_data();
     void storedProfilePosition();
+    void storedProfileName_data();
+    void storedProfileName();
+    void profileNameSurvivesAnAddedProfile_data();
+    void profileNameSurvivesAnAddedProfile();
     void settingsSurviveARestart();
     void loadDefaultThenCancelStaysInForce();
     void loadDefaultAnsweredNoChangesNothing();
@@ -101,7 +105,7 @@ void TestPreferences::firstStartDefaults()
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
              Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"), QStringLiteral("Auto Turn Off=0"),
                     QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"), QStringLiteral("Syn Mode=0"),
-                    QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile=0")}));
+                    QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile=0"), QStringLiteral("Profile Name=Alpha")}));
     QVERIFY(FServices->messages.boxes.isEmpty());
 }
 
@@ -195,6 +199,82 @@ void TestPreferences::storedProfilePosition()
              folder->read(QStringLiteral("Preferences.ini")).constData());
 }
 
+void TestPreferences::storedProfileName_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("selected");
+
+    // The profiles listed: Alpha, Beta, "Clip [HD] q=1 %41" and Gamma.
+    QTest::newRow("written by the old version: the position") << QByteArray("Profile=1") << "Beta";
+    QTest::newRow("name and position: the name") << QByteArray("Profile=1\r\nProfile Name=Gamma") << "Gamma";
+    QTest::newRow("name above the position") << QByteArray("Profile Name=Alpha\r\nProfile=3") << "Alpha";
+    QTest::newRow("name no longer listed: the position") << QByteArray("Profile=1\r\nProfile Name=Gone") << "Beta";
+    QTest::newRow("name in another letter case: the position") << QByteArray("Profile=1\r\nProfile Name=gamma") << "Beta";
+    QTest::newRow("empty name: the position") << QByteArray("Profile=3\r\nProfile Name=") << "Gamma";
+    QTest::newRow("escaped name") << QByteArray("Profile=0\r\nProfile Name=Clip %5BHD%5D q%3D1 %2541") << "Clip [HD] q=1 %41";
+    QTest::newRow("name and a position outside the list") << QByteArray("Profile=9\r\nProfile Name=Beta") << "Beta";
+}
+
+void TestPreferences::storedProfileName()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, selected);
+    auto folder = MakeFolder("[Main]\r\n" + stored + "\r\n");
+    folder->write(QStringLiteral("Profiles/Clip [HD] q=1 %41.apf"), TwoProfiles);
+    folder->write(QStringLiteral("Profiles/Gamma.apf"), TwoProfiles);
+    TMainForm form(folder->path(), FServices->services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.cmbProfile->currentText(), selected);
+    QVERIFY(FServices->messages.boxes.isEmpty());
+}
+
+// A profile added before the chosen one moves its position; the stored name still finds it, and a
+// name that the INI reader would misread ("[" ends a section, "=" starts a value) leaves the other
+// keys readable.
+void TestPreferences::profileNameSurvivesAnAddedProfile_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("storedName");
+    QTest::addColumn<int>("position"); // among Alpha, Beta and the chosen one
+
+    QTest::newRow("plain") << "Beta" << QByteArray("Beta") << 1;
+    QTest::newRow("brackets, equals sign, percent") << "Clip [HD] q=1 %41" << QByteArray("Clip %5BHD%5D q%3D1 %2541") << 2;
+    QTest::newRow("line break") << "Two\nLines" << QByteArray("Two%0ALines") << 2;
+}
+
+void TestPreferences::profileNameSurvivesAnAddedProfile()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, storedName);
+    QFETCH(int, position);
+    // As the old version left it: Beta chosen, by its position only.
+    auto folder = MakeFolder("[Main]\r\nProfile=1\r\nOutput Path=/out/\r\n");
+    if (chosen != QLatin1String("Beta"))
+        folder->write(QStringLiteral("Profiles/") + chosen + QStringLiteral(".apf"), TwoProfiles);
+    {
+        TMainForm form(folder->path(), FServices->services, {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.cmbProfile->currentText(), QStringLiteral("Beta"));
+        form.cmbProfile->setCurrentIndex(form.cmbProfile->findText(chosen));
+        form.close();
+    }
+    // The new key goes under the header; the lines that were there keep their order.
+    const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
+    QVERIFY2(written.contains("\r\nProfile Name=" + storedName + "\r\nProfile=" + QByteArray::number(position)
+                              + "\r\nOutput Path=/out/\r\n"),
+             written.constData());
+
+    folder->write(QStringLiteral("Profiles/Aardvark.apf"), TwoProfiles);
+    TMainForm again(folder->path(), FServices->services, {});
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.cmbProfile->currentText(), chosen);
+    QCOMPARE(again.edtOutputdir->text(), QStringLiteral("/out/"));
+    QVERIFY(FServices->messages.boxes.isEmpty());
+}
+
 void TestPreferences::settingsSurviveARestart()
 {
     auto folder = MakeFolder();
@@ -270,7 +350,7 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/main/"));
     form.close();
     const QByteArray after = folder->read(QStringLiteral("Preferences.ini"));
-    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Output Path=/main/"),
+    QCOMPARE(after, Lines({QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Profile=0"), QStringLiteral("Profile Name=Alpha"), QStringLiteral("Output Path=/main/"),
                            QStringLiteral("Syn Mode=0"), QStringLiteral("Auto Open Dir=0"), QStringLiteral("Auto Exit=0"),
                            QStringLiteral("Auto Turn Off=0"), QStringLiteral("Overwrite=1"),
                            QStringLiteral("Keep Task List=0"), QStringLiteral("[Default]"),
@@ -340,7 +420,7 @@ void TestPreferences::otherLinesAreKept()
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
              Lines({QStringLiteral("; mine"), QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0"), QStringLiteral("Keep Task List=0"), QStringLiteral("Simultaneous=1"), QStringLiteral("Overwrite=1"),
                     QStringLiteral("Auto Turn Off=0"), QStringLiteral("Auto Exit=0"), QStringLiteral("Auto Open Dir=1"),
-                    QStringLiteral("Syn Mode=0"), QStringLiteral("Output Path=") + folder->path(),
+                    QStringLiteral("Syn Mode=0"), QStringLiteral("Output Path=") + folder->path(), QStringLiteral("Profile Name=Beta"),
                     QStringLiteral("Version=3.1"), QStringLiteral("Profile=1"), QStringLiteral("Extra=x"),
                     QStringLiteral("[Other]"), QStringLiteral("Key=v")}));
 }

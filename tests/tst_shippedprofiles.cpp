@@ -37,9 +37,18 @@ const int InputSampleRate = 44100;
 const int InputChannels = 2;
 
 const QStringList ShippedNames{
-    QStringLiteral("AVI - MPEG-4 + MP3"), QStringLiteral("MKV - H.264 + AAC"),   QStringLiteral("MOV - H.264 + AAC"),
-    QStringLiteral("MP3 - Audio Only"),   QStringLiteral("MP4 - H.264 + AAC"),   QStringLiteral("MP4 - H.265 + AAC"),
-    QStringLiteral("MPEG-2 - DVD Player"), QStringLiteral("WMV - Windows Media Video"), QStringLiteral("WebM - VP9 + Opus")};
+    QStringLiteral("AVI - MPEG-4 + MP3"), QStringLiteral("MKV - Copy all tracks (no re-encoding)"),
+    QStringLiteral("MKV - H.264 + AAC"),  QStringLiteral("MOV - H.264 + AAC"),   QStringLiteral("MP3 - Audio Only"),
+    QStringLiteral("MP4 - H.264 + AAC"),  QStringLiteral("MP4 - H.265 + AAC"),   QStringLiteral("MPEG-2 - DVD Player"),
+    QStringLiteral("WMV - Windows Media Video"), QStringLiteral("WebM - VP9 + Opus")};
+
+// The codec item that passes a stream on as it is.
+const QString CopyCaption = QStringLiteral("Copy (no re-encoding)");
+
+// The parameter the run reads by its name, never passed to ffmpeg, and the values the run knows,
+// the first of which keeps every track.
+const QString TracksName = QStringLiteral("Tracks");
+const QStringList TracksValues{QStringLiteral("all"), QStringLiteral("first-audio"), QStringLiteral("no-subtitles")};
 
 // What ffprobe calls the codec each codec item names.
 const QMap<QString, QString> CodecOfCaption{
@@ -51,13 +60,16 @@ const QMap<QString, QString> CodecOfCaption{
     {QStringLiteral("AC-3"), QStringLiteral("ac3")},     {QStringLiteral("MP2"), QStringLiteral("mp2")},
     {QStringLiteral("WMA 2"), QStringLiteral("wmav2")}};
 
+// Some players take H.265 in MP4 only under this tag, which the item therefore sets.
+const QMap<QString, QString> TagOfCaption{{QStringLiteral("H.265"), QStringLiteral("hvc1")}};
+
 // The panel's parameter names and the group each belongs in.
 const QMap<QString, int> PanelGroup{
     {QStringLiteral("Video Codec"), 1},   {QStringLiteral("Video Size"), 1},  {QStringLiteral("Bit Rate"), 1},
     {QStringLiteral("Frame Rate"), 1},    {QStringLiteral("Aspect"), 1},      {QStringLiteral("Disable Video"), 1},
     {QStringLiteral("Audio Codec"), 2},   {QStringLiteral("Audio Bitrate"), 2}, {QStringLiteral("Sample Rate"), 2},
     {QStringLiteral("Channels"), 2},      {QStringLiteral("Volumn"), 2},      {QStringLiteral("Disable Audio"), 2},
-    {QStringLiteral("Bit Exact Algorithms"), 3}, {QStringLiteral("Deinterlace"), 3}};
+    {QStringLiteral("Bit Exact Algorithms"), 3}, {QStringLiteral("Deinterlace"), 3}, {TracksName, 3}};
 
 // A profile as a strict INI parser sees it: sections and keys in file order.
 struct StrictSection
@@ -122,6 +134,10 @@ struct ConversionCase
     QString type;
     QMap<QString, QString> shown; // parameter name -> the text its row shows
     QString arguments;
+    // The parameter whose item this case picks, its switch, and the arguments of the stored choices.
+    QString changed;
+    QString changedCmd;
+    QString storedArguments;
     size_t job = 0; // the conversion run for it; cases with the same input and arguments share one
     // Cases of one key are converted by one ffmpeg: a profile's choices, or one input through every profile.
     QString batchKey;
@@ -157,6 +173,16 @@ struct ConversionResult
     QJsonArray streams;
     bool decodes = false;
     QString decodeLog;
+    // Checksums of the first video and audio stream, taken where the case copies that stream.
+    QString videoHash;
+    QString audioHash;
+};
+
+// What a copied stream is compared with: the input's codec and checksum of the stream.
+struct InputStream
+{
+    QString codec;
+    QString hash;
 };
 
 // Runs a program to its end and gives its exit code (-1 when it did not end normally).
@@ -177,6 +203,52 @@ int Run(const QString &program, const QStringList &arguments, QByteArray *out, Q
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// A transport stream carries H.264 with start codes and AAC with ADTS headers, which Matroska and
+// MP4 store without them: a copy out of one keeps the decoded frames, not the packets' bytes.
+bool CopyKeepsFramesOnly(const QString &input)
+{
+    static const QStringList transportStreams{QStringLiteral("ts"), QStringLiteral("mts"), QStringLiteral("m2ts")};
+    return transportStreams.contains(QFileInfo(input).suffix());
+}
+
+// The checksum of the first stream of a type ("v" or "a"): of its packets as ffmpeg reads them,
+// or of its decoded frames; "" when there is no such stream.
+QString StreamHash(const QString &file, const QString &type, bool decoded)
+{
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-map"),
+                     QStringLiteral("0:%1:0").arg(type)};
+    if (!decoded)
+        args << QStringLiteral("-c") << QStringLiteral("copy");
+    args << QStringLiteral("-f") << QStringLiteral("streamhash") << QStringLiteral("-hash") << QStringLiteral("md5")
+         << QStringLiteral("-");
+    QByteArray out;
+    return Run(FfmpegPath(), args, &out, nullptr) == 0 ? QString::fromUtf8(out).trimmed() : QString();
+}
+
+// Takes the checksums of the streams the case copies.
+void HashCopiedStreams(const ConversionCase &c, const QString &output, ConversionResult &r)
+{
+    if (!r.converted)
+        return;
+    const bool decoded = CopyKeepsFramesOnly(c.input);
+    if (c.shown.value(QStringLiteral("Video Codec")) == CopyCaption)
+        r.videoHash = StreamHash(output, QStringLiteral("v"), decoded);
+    if (c.shown.value(QStringLiteral("Audio Codec")) == CopyCaption)
+        r.audioHash = StreamHash(output, QStringLiteral("a"), decoded);
+}
+
+// The arguments the run builds with these rows shown.
+QString ArgumentsFor(const QString &path, const QMap<QString, QString> &shown)
+{
+    return BuildProfileArguments(path, [shown](ProfileGroup, const QString &name) {
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        }
+        return QString();
+    });
+}
+
 // Checks a converted file: its streams, and that every stream decodes.
 void Probe(const QString &output, ConversionResult &r)
 {
@@ -189,7 +261,7 @@ void Probe(const QString &output, ConversionResult &r)
     const int probed = Run(FfprobePath(),
                            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                             QStringLiteral("-show_entries"),
-                            QStringLiteral("stream=codec_type,codec_name,width,height,r_frame_rate,"
+                            QStringLiteral("stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
                                            "display_aspect_ratio,sample_rate,channels,nb_read_frames"),
                             QStringLiteral("-of"), QStringLiteral("json"), output},
                            &json, &err);
@@ -218,8 +290,10 @@ void ConvertOne(const ConversionCase &c, const QString &input, const QString &ou
     const int exitCode = Run(FfmpegPath(), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + command.arguments,
                              nullptr, &err);
     r.convertLog = QStringLiteral("ffmpeg%1\n%2").arg(command.text, QString::fromUtf8(err).right(2000));
-    if (exitCode == 0)
+    if (exitCode == 0) {
         Probe(output, r);
+        HashCopiedStreams(c, output, r);
+    }
 }
 
 QJsonObject FirstStream(const QJsonArray &streams, const QString &type)
@@ -258,12 +332,14 @@ private Q_SLOTS:
 private:
     void checkVideo(const ConversionCase &c, const QJsonObject &video);
     void checkAudio(const ConversionCase &c, const QJsonObject &audio);
+    void checkCopied(const ConversionCase &c, const QJsonObject &stream, const QString &type, const QString &hash);
     // Adds a case; cases with the same input, type and arguments share one conversion.
     void AddCase(ConversionCase c);
 
     std::unique_ptr<ProgramFolder> FFolder;
     std::unique_ptr<QTemporaryDir> FOutputs;
     QString FInput;
+    QMap<QString, InputStream> FInputStreams; // by input path and "v" or "a"
     std::vector<ConversionCase> FCases;
     std::vector<size_t> FJobs; // for each conversion run, the first case that needs it
     std::vector<ConversionResult> FResults;
@@ -287,6 +363,23 @@ void TestShippedProfiles::initTestCase()
                           QStringList{QStringLiteral("-ac"), QString::number(InputChannels)} + container.second, true),
                  qPrintable(clip));
         containerInputs << clip;
+    }
+    for (const QString &input : QStringList{FInput} + containerInputs) {
+        for (const QString &type : {QStringLiteral("v"), QStringLiteral("a")}) {
+            QByteArray json;
+            QVERIFY(Run(FfprobePath(),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                         type + QStringLiteral(":0"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
+                         QStringLiteral("-of"), QStringLiteral("json"), input},
+                        &json, nullptr)
+                    == 0);
+            const QJsonArray streams = QJsonDocument::fromJson(json).object().value(QStringLiteral("streams")).toArray();
+            QVERIFY2(!streams.isEmpty(), qPrintable(input));
+            const InputStream stream{streams.first().toObject().value(QStringLiteral("codec_name")).toString(),
+                                     StreamHash(input, type, CopyKeepsFramesOnly(input))};
+            QVERIFY2(!stream.codec.isEmpty() && !stream.hash.isEmpty(), qPrintable(input));
+            FInputStreams[input + QLatin1Char('/') + type] = stream;
+        }
     }
 
     // Every item of every pick list, one at a time; the arguments are built here, on this
@@ -316,6 +409,7 @@ void TestShippedProfiles::initTestCase()
         QMap<QString, QString> stored;
         for (const ProfileParameter &p : params)
             stored[p.name] = p.isList ? SplitItemList(p.caption).value(p.index) : p.caption;
+        const QString storedArguments = ArgumentsFor(path, stored);
         for (const ProfileParameter &p : params) {
             if (!p.isList)
                 continue;
@@ -330,14 +424,10 @@ void TestShippedProfiles::initTestCase()
                 c.type = type;
                 c.shown = stored;
                 c.shown[p.name] = item;
-                const QMap<QString, QString> shown = c.shown;
-                c.arguments = BuildProfileArguments(path, [shown](ProfileGroup, const QString &name) {
-                    for (auto it = shown.begin(); it != shown.end(); ++it) {
-                        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                            return it.value();
-                    }
-                    return QString();
-                });
+                c.arguments = ArgumentsFor(path, c.shown);
+                c.changed = p.name;
+                c.changedCmd = p.cmd;
+                c.storedArguments = storedArguments;
                 AddCase(c);
             }
         }
@@ -354,14 +444,7 @@ void TestShippedProfiles::initTestCase()
             c.profile = p.profile;
             c.type = p.type;
             c.shown = p.stored;
-            const QMap<QString, QString> shown = p.stored;
-            c.arguments = BuildProfileArguments(p.path, [shown](ProfileGroup, const QString &name) {
-                for (auto it = shown.begin(); it != shown.end(); ++it) {
-                    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                        return it.value();
-                }
-                return QString();
-            });
+            c.arguments = ArgumentsFor(p.path, c.shown);
             AddCase(c);
         }
     }
@@ -401,6 +484,7 @@ void TestShippedProfiles::initTestCase()
                     FResults[j].convertLog = QStringLiteral("ffmpeg")
                                              + ConversionCommand(c.input, c.arguments, QString(), output).text;
                     Probe(output, FResults[j]);
+                    HashCopiedStreams(c, output, FResults[j]);
                 }
                 if (!batchDone || !FResults[j].converted) {
                     FResults[j] = ConversionResult();
@@ -503,8 +587,10 @@ void TestShippedProfiles::invariants()
         QVERIFY2(sort == QLatin1String("1") || sort == QLatin1String("2") || sort == QLatin1String("3"), qPrintable(name));
         if (PanelGroup.contains(name))
             QCOMPARE(sort.toInt(), PanelGroup.value(name));
+        // Only a parameter the run reads by its name goes without a switch.
         const QString cmd = s.value(QStringLiteral("cmd"));
-        QVERIFY2(cmd.startsWith(QLatin1Char('-')) && !cmd.contains(QLatin1Char(' ')), qPrintable(name));
+        QVERIFY2(cmd.isEmpty() ? name == TracksName : cmd.startsWith(QLatin1Char('-')) && !cmd.contains(QLatin1Char(' ')),
+                 qPrintable(name));
         QVERIFY2(!removedSwitches.contains(cmd), qPrintable(name + QLatin1Char(' ') + cmd));
         const QString list = s.value(QStringLiteral("List"));
         const QString readOnly = s.value(QStringLiteral("ReadOnly"));
@@ -526,7 +612,13 @@ void TestShippedProfiles::invariants()
                                                              QRegularExpression::CaseInsensitiveOption))
                              == k,
                          qPrintable(name + QLatin1Char(' ') + captions.at(k)));
-                QVERIFY2(!values.at(k).contains(QLatin1Char(' ')), qPrintable(name + QLatin1Char(' ') + values.at(k)));
+                // The words of a value go to ffmpeg as they stand: a value, then switches of
+                // their own that the item needs, each with its value.
+                const QStringList words = values.at(k).split(QLatin1Char(' '));
+                QVERIFY2(words.size() % 2 == 1 && (words.size() == 1 || !words.contains(QString())),
+                         qPrintable(name + QLatin1Char(' ') + values.at(k)));
+                for (int w = 1; w < words.size(); w += 2)
+                    QVERIFY2(words.at(w).startsWith(QLatin1Char('-')), qPrintable(name + QLatin1Char(' ') + values.at(k)));
             }
         } else {
             QVERIFY2(!s.has(QStringLiteral("Index")), qPrintable(name));
@@ -536,10 +628,14 @@ void TestShippedProfiles::invariants()
         }
     }
 
-    // The fixed names the panel relies on.
-    const bool hasVideo = paramNames.contains(QStringLiteral("Video Codec"));
-    if (hasVideo) {
-        QVERIFY(paramNames.contains(QStringLiteral("Video Size")));
+    // The fixed names the panel relies on; a profile that encodes video offers its size.
+    QStringList videoCodecs;
+    if (sectionAt.contains(QStringLiteral("video codec")))
+        videoCodecs = SplitItemList(sections.at(sectionAt.value(QStringLiteral("video codec"))).value(QStringLiteral("Value")));
+    const bool encodesVideo = std::any_of(videoCodecs.begin(), videoCodecs.end(),
+                                          [](const QString &v) { return v != QLatin1String("copy"); });
+    QVERIFY(!encodesVideo || paramNames.contains(QStringLiteral("Video Size")));
+    if (paramNames.contains(QStringLiteral("Video Size"))) {
         const StrictSection &size = sections.at(sectionAt.value(QStringLiteral("video size")));
         QCOMPARE(size.value(QStringLiteral("List")), QStringLiteral("1"));
         const QStringList captions = SplitItemList(size.value(QStringLiteral("Caption")));
@@ -548,6 +644,18 @@ void TestShippedProfiles::invariants()
             QVERIFY2(captions.contains(fixed), qPrintable(fixed));
             QCOMPARE(values.at(captions.indexOf(fixed)), QString());
         }
+    }
+
+    // Every profile ends with "Tracks", keeping every track unless the user picks otherwise, with
+    // values the run knows.
+    QCOMPARE(paramNames.last(), TracksName);
+    {
+        const StrictSection &tracks = sections.at(sectionAt.value(TracksName.toLower()));
+        QCOMPARE(tracks.value(QStringLiteral("List")), QStringLiteral("1"));
+        QCOMPARE(tracks.value(QStringLiteral("ReadOnly")), QStringLiteral("0"));
+        const QStringList values = SplitItemList(tracks.value(QStringLiteral("Value")));
+        QVERIFY2(values.size() >= 2 && values == TracksValues.mid(0, values.size()), qPrintable(values.join(QLatin1Char(','))));
+        QCOMPARE(values.value(tracks.value(QStringLiteral("Index")).toInt()), TracksValues.first());
     }
 
     // The program's own reader finds exactly what the strict parser found: no key is shadowed by
@@ -591,9 +699,11 @@ void TestShippedProfiles::conversion_data()
 void TestShippedProfiles::checkVideo(const ConversionCase &c, const QJsonObject &video)
 {
     const QString codec = c.shown.value(QStringLiteral("Video Codec"));
-    if (!codec.isEmpty()) {
+    if (!codec.isEmpty() && codec != CopyCaption) {
         QVERIFY2(CodecOfCaption.contains(codec), qPrintable(QStringLiteral("unknown codec item ") + codec));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), CodecOfCaption.value(codec));
+        if (TagOfCaption.contains(codec))
+            QCOMPARE(video.value(QStringLiteral("codec_tag_string")).toString(), TagOfCaption.value(codec));
     }
 
     int width = InputWidth;
@@ -633,7 +743,7 @@ void TestShippedProfiles::checkVideo(const ConversionCase &c, const QJsonObject 
 void TestShippedProfiles::checkAudio(const ConversionCase &c, const QJsonObject &audio)
 {
     const QString codec = c.shown.value(QStringLiteral("Audio Codec"));
-    if (!codec.isEmpty()) {
+    if (!codec.isEmpty() && codec != CopyCaption) {
         QVERIFY2(CodecOfCaption.contains(codec), qPrintable(QStringLiteral("unknown codec item ") + codec));
         QCOMPARE(audio.value(QStringLiteral("codec_name")).toString(), CodecOfCaption.value(codec));
     }
@@ -655,11 +765,24 @@ void TestShippedProfiles::checkAudio(const ConversionCase &c, const QJsonObject 
     QCOMPARE(audio.value(QStringLiteral("channels")).toInt(), channelCount.value(channels));
 }
 
+// A copied stream has the input's codec, and its packets are the input's (or, out of a transport
+// stream, its frames are).
+void TestShippedProfiles::checkCopied(const ConversionCase &c, const QJsonObject &stream, const QString &type,
+                                      const QString &hash)
+{
+    const InputStream input = FInputStreams.value(c.input + QLatin1Char('/') + type);
+    QCOMPARE(stream.value(QStringLiteral("codec_name")).toString(), input.codec);
+    QCOMPARE(hash, input.hash);
+}
+
 void TestShippedProfiles::conversion()
 {
     QFETCH(int, index);
     const ConversionCase &c = FCases[index];
     const ConversionResult &r = FResults[c.job];
+    // A parameter without a switch is for the run to read by its name: none of its choices reaches ffmpeg.
+    if (!c.changed.isEmpty() && c.changedCmd.isEmpty())
+        QCOMPARE(c.arguments, c.storedArguments);
     QVERIFY2(r.converted, qPrintable(r.convertLog));
     QVERIFY2(r.decodes, qPrintable(r.convertLog + QStringLiteral("\ndecoding: ") + r.decodeLog));
 
@@ -674,8 +797,12 @@ void TestShippedProfiles::conversion()
     QVERIFY2(audio.isEmpty() == yesNo.value(noAudio), qPrintable(r.convertLog));
     if (!video.isEmpty())
         checkVideo(c, video);
+    if (!video.isEmpty() && c.shown.value(QStringLiteral("Video Codec")) == CopyCaption && !QTest::currentTestFailed())
+        checkCopied(c, video, QStringLiteral("v"), r.videoHash);
     if (!audio.isEmpty() && !QTest::currentTestFailed())
         checkAudio(c, audio);
+    if (!audio.isEmpty() && c.shown.value(QStringLiteral("Audio Codec")) == CopyCaption && !QTest::currentTestFailed())
+        checkCopied(c, audio, QStringLiteral("a"), r.audioHash);
     if (QTest::currentTestFailed())
         qInfo("%s", qPrintable(r.convertLog));
 }
