@@ -81,19 +81,25 @@ public:
     QProcess process;
 };
 
-// A probe worker that answers with the real report, but only once the file's conversion has begun
-// (its temporary file is in TEST_OUT), or after 10 s; it logs which of the two it was. The checks
-// of the finished outputs it answers at once.
+// A probe worker that answers with the real report. The first probe of each file named in TEST_HELD
+// is answered only once a conversion has begun (the temporary file of TEST_WAIT_FOR, else of the
+// file itself, is in TEST_OUT), or after 10 s; it logs which of the two it was. Other probes, and
+// the checks of the finished outputs, it answers at once.
 const QByteArray WorkerAnsweringOnceConverting = R"SH(#!/bin/bash
 export LC_ALL=C
 while IFS= read -r -d '' path; do
-  base=$(basename "$path"); base=${base%.*}; began=no
-  case $base in .*.part-*) began=check ;; esac
-  [ $began = check ] || for i in $(seq 200); do
-    compgen -G "$TEST_OUT/.$base.part-*" >/dev/null && { began=yes; break; }
-    sleep 0.05
-  done
-  [ $began = check ] || echo "$base $began" >> "$TEST_OUT.log"
+  base=$(basename "$path"); base=${base%.*}
+  case $base in .*.part-*) ;; *)
+    if [ ! -e "$TEST_OUT.seen.$base" ] && [[ " $TEST_HELD " == *" $base "* ]]; then
+      touch "$TEST_OUT.seen.$base"
+      waitfor=${TEST_WAIT_FOR:-$base}; began=no
+      for i in $(seq 200); do
+        compgen -G "$TEST_OUT/.$waitfor.part-*" >/dev/null && { began=yes; break; }
+        sleep 0.05
+      done
+      echo "$base $began" >> "$TEST_OUT.log"
+    fi ;;
+  esac
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
 done
@@ -430,15 +436,38 @@ private slots:
         checkOutcome(cli, out, exitStatus, outputs, place(stdoutHas), stdoutLacks.isEmpty() ? QString() : place(stdoutLacks));
     }
 
-    // The conversions start without waiting for the probes of their inputs, and a length that
-    // comes after its conversion began still finds an input that ends early.
+    // The conversions start without waiting for the probes of the list, and a length that comes
+    // after its conversion began still finds an input that ends early. A profile that keeps every
+    // track looks at each input before its conversion, but never waits for the other inputs.
+    void conversionsDoNotWaitForTheProbes_data()
+    {
+        QTest::addColumn<bool>("keepsTracks"); // the profile has a "Tracks" choice
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("waitFor");
+        QTest::addColumn<QByteArray>("log");
+        QTest::newRow("streams as the transcoder picks them") << false << "cut film" << "" << QByteArray("cut yes\nfilm yes\n");
+        QTest::newRow("every track kept") << true << "film" << "cut" << QByteArray("film yes\n");
+    }
+
     void conversionsDoNotWaitForTheProbes()
     {
+        QFETCH(bool, keepsTracks);
+        QFETCH(QString, held);
+        QFETCH(QString, waitFor);
         makeOwnClips();
         if (QTest::currentTestFailed())
             return;
         QTemporaryDir out;
         CliProgram cli;
+        QString profile = Mp4Profile;
+        if (!keepsTracks) {
+            // The shipped profile without its last parameter, "Tracks".
+            QByteArray text = ReadAll(cli.folder.file(QStringLiteral("Profiles/") + Mp4Profile + QStringLiteral(".apf")));
+            text.truncate(text.indexOf("[Tracks]"));
+            text.replace("Para=18", "Para=17").replace("17=Tracks\r\n", "");
+            profile = QStringLiteral("Streams as picked");
+            cli.folder.write(QStringLiteral("Profiles/") + profile + QStringLiteral(".apf"), text);
+        }
         const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
         QFile::remove(worker);
         cli.folder.write(QStringLiteral("tessivo-probe"), WorkerAnsweringOnceConverting);
@@ -446,8 +475,10 @@ private slots:
         QProcessEnvironment env = cli.process.processEnvironment();
         env.insert(QStringLiteral("TEST_OUT"), out.path());
         env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
+        env.insert(QStringLiteral("TEST_HELD"), held);
+        env.insert(QStringLiteral("TEST_WAIT_FOR"), waitFor);
         cli.process.setProcessEnvironment(env);
-        cli.start({QStringLiteral("--profile"), Mp4Profile, QStringLiteral("--output"), out.path(),
+        cli.start({QStringLiteral("--profile"), profile, QStringLiteral("--output"), out.path(),
                    m_ownClips.filePath(QStringLiteral("cut.mkv")), m_ownClips.filePath(QStringLiteral("film.avi"))},
                   m_ownClips.path());
         QVERIFY(cli.waitForEnd());
@@ -458,8 +489,10 @@ private slots:
                      QString());
         QFile log(out.path() + QStringLiteral(".log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("cut yes\nfilm yes\n"));
+        QTEST(log.readAll(), "log");
         log.remove();
+        for (const QString &seen : {QStringLiteral("cut"), QStringLiteral("film")})
+            QFile::remove(out.path() + QStringLiteral(".seen.") + seen);
     }
 
 private:

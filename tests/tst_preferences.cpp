@@ -534,11 +534,13 @@ void TestPreferences::keepInputDateJoinsAFileOfEarlierKeys()
     QTest::mouseClick(s->btnOK, Qt::LeftButton);
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
              Lines(QStringList{QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=1")} + earlier + after));
-    // Written again at exit, in its place.
+    // Written again at exit, in its place (the profile's name, new to the file, goes above it).
     s->chkKeepDate->setChecked(false);
     form.close();
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")),
-             Lines(QStringList{QStringLiteral("[Main]"), QStringLiteral("Keep Input Date=0")} + earlier + after));
+             Lines(QStringList{QStringLiteral("[Main]"), QStringLiteral("Profile Name=Beta"),
+                               QStringLiteral("Keep Input Date=0")}
+                   + earlier + after));
     TMainForm again(folder->path(), FServices->services, {});
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
