@@ -1,5 +1,7 @@
 #include "convert/ContainerStreams.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace {
@@ -22,19 +24,21 @@ namespace {
 // h264 from Matroska is refused (it needs Annex B) and hevc is written but reads back as rawvideo;
 // in MPEG-PS every video codec but MPEG-1/2 is written but reads back as something else. Only MP4
 // and MOV keep a copied video's rotation; Matroska and the rest write the picture as it is stored.
+// MP4 and MOV write no track title (a handler name shows instead); MOV keeps a language only when
+// the old Macintosh list names it, German as "ger", not "deu", and drops the forced mark.
 const std::array<ContainerStreams, 8> Table{{
     {QStringLiteral("mp4"), true, TextSubtitles::MovText, false, false, true,
      {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
       QStringLiteral("mjpeg"), QStringLiteral("vp9"), QStringLiteral("av1")},
      {QStringLiteral("aac"), QStringLiteral("mp3"), QStringLiteral("ac3"), QStringLiteral("eac3"), QStringLiteral("alac"),
       QStringLiteral("dts"), QStringLiteral("opus"), QStringLiteral("vorbis")},
-     true},
+     true, true, false},
     {QStringLiteral("mov"), true, TextSubtitles::MovText, false, false, true,
      {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
       QStringLiteral("mjpeg"), QStringLiteral("prores"), QStringLiteral("msmpeg4v3"), QStringLiteral("wmv2")},
      {QStringLiteral("aac"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("eac3"),
       QStringLiteral("alac"), QStringLiteral("dts"), QStringLiteral("pcm_s16le"), QStringLiteral("vorbis")},
-     true},
+     true, true, true},
     {QStringLiteral("mkv"), true, TextSubtitles::AsIs, true, true, true, {}, {}},
     {QStringLiteral("webm"), true, TextSubtitles::WebVtt, false, false, true,
      {QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("av1")},
@@ -73,6 +77,22 @@ ContainerStreams ContainerStreamsFor(const QString &extension)
     ContainerStreams unknown;
     unknown.container = name;
     return unknown;
+}
+
+QString MacintoshLanguage(const QString &code)
+{
+    // Tried one by one with ffmpeg 5.1: only these two-form codes are known in their other form
+    // ("fra", "ces", "ron" and "slk" are known as they are).
+    static const QHash<QString, QString> Known{
+        {QStringLiteral("sqi"), QStringLiteral("alb")}, {QStringLiteral("hye"), QStringLiteral("arm")},
+        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("mya"), QStringLiteral("bur")},
+        {QStringLiteral("zho"), QStringLiteral("chi")}, {QStringLiteral("nld"), QStringLiteral("dut")},
+        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("deu"), QStringLiteral("ger")},
+        {QStringLiteral("ell"), QStringLiteral("gre")}, {QStringLiteral("isl"), QStringLiteral("ice")},
+        {QStringLiteral("mkd"), QStringLiteral("mac")}, {QStringLiteral("msa"), QStringLiteral("may")},
+        {QStringLiteral("fas"), QStringLiteral("per")}, {QStringLiteral("bod"), QStringLiteral("tib")},
+        {QStringLiteral("cym"), QStringLiteral("wel")}};
+    return Known.value(code, code);
 }
 
 bool TakesCopiedStream(const ContainerStreams &rules, const QString &kind, const QString &codec)

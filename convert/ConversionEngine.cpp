@@ -295,7 +295,8 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
     JobState &state = m_jobs[index];
     PreparedCommand prepared;
     const CopiedStreams copied = PlanCopiedStreams(state.job.profileArguments);
-    QString arguments = copied.arguments;
+    const QString arguments = copied.arguments;
+    QStringList streams;
     prepared.notes = copied.notes;
     if (state.job.mapStreams) {
         const QStringList words = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -305,12 +306,11 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
                                                  !words.contains(QLatin1String("-an")));
         prepared.refusal = CopyRefusal(mapping, rules, copied.video, copied.audio);
         prepared.notes << mapping.notes << CopyNotes(mapping, rules, copied.video);
-        if (!mapping.arguments.isEmpty())
-            arguments = QLatin1Char(' ') + mapping.arguments.join(QLatin1Char(' ')) + arguments;
+        streams = mapping.arguments;
     }
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
-    state.commandLine = ConversionCommand(state.job.inputPath, arguments, options, state.outputPath).text;
-    prepared.command = ConversionCommand(state.job.inputPath, arguments, options, state.temporaryPath);
+    state.commandLine = ConversionCommand(state.job.inputPath, streams, arguments, options, state.outputPath).text;
+    prepared.command = ConversionCommand(state.job.inputPath, streams, arguments, options, state.temporaryPath);
     return prepared;
 }
 

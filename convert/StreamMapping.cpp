@@ -111,6 +111,15 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
     }
     if (attachmentMapped)
         mapping.arguments << QStringLiteral("-c:t") << QStringLiteral("copy");
+    // What the muxer would lose of a track's title and language, given in the form it keeps.
+    for (qsizetype out = 0; out < mapping.mapped.size(); ++out) {
+        const ProbeStream &stream = mapping.mapped.at(out);
+        const QString metadata = QStringLiteral("-metadata:s:%1").arg(out);
+        if (rules.titlesAsHandlerNames && !stream.title.isEmpty())
+            mapping.arguments << metadata << QStringLiteral("handler_name=") + stream.title;
+        if (rules.macintoshLanguages && MacintoshLanguage(stream.language) != stream.language)
+            mapping.arguments << metadata << QStringLiteral("language=") + MacintoshLanguage(stream.language);
+    }
     if (details.chapters > 0 && !rules.chapters)
         mapping.notes << QStringLiteral("The %1 chapters cannot be stored in %2: left out")
                              .arg(details.chapters)

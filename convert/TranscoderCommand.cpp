@@ -19,10 +19,22 @@ TranscoderCommand ProbeCommand(const QString &inputPath)
 TranscoderCommand ConversionCommand(const QString &inputPath, const QString &profileArguments,
                                     const QString &taskOptions, const QString &outputPath)
 {
+    return ConversionCommand(inputPath, QStringList(), profileArguments, taskOptions, outputPath);
+}
+
+TranscoderCommand ConversionCommand(const QString &inputPath, const QStringList &streamArguments,
+                                    const QString &profileArguments, const QString &taskOptions,
+                                    const QString &outputPath)
+{
+    QString streams;
+    for (const QString &argument : streamArguments) {
+        const bool quoted = argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(Q);
+        streams += QLatin1Char(' ') + (quoted ? Q + argument + Q : argument);
+    }
     TranscoderCommand command;
-    command.text = QStringLiteral(" -y -i ") + Q + inputPath + Q + profileArguments + taskOptions + QStringLiteral(" ")
-                   + Q + outputPath + Q;
-    command.arguments << QStringLiteral("-y") << QStringLiteral("-i") << inputPath << Words(profileArguments)
-                      << Words(taskOptions) << outputPath;
+    command.text = QStringLiteral(" -y -i ") + Q + inputPath + Q + streams + profileArguments + taskOptions
+                   + QStringLiteral(" ") + Q + outputPath + Q;
+    command.arguments << QStringLiteral("-y") << QStringLiteral("-i") << inputPath << streamArguments
+                      << Words(profileArguments) << Words(taskOptions) << outputPath;
     return command;
 }

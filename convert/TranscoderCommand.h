@@ -18,3 +18,8 @@ TranscoderCommand ProbeCommand(const QString &inputPath);
 // The profile arguments and task options are blank-separated words ("" or beginning with a blank).
 TranscoderCommand ConversionCommand(const QString &inputPath, const QString &profileArguments,
                                     const QString &taskOptions, const QString &outputPath);
+// The same with the streams to take right after the input: arguments that may hold blanks (a
+// track's title), each passed as one, and shown in quotes when it holds a blank.
+TranscoderCommand ConversionCommand(const QString &inputPath, const QStringList &streamArguments,
+                                    const QString &profileArguments, const QString &taskOptions,
+                                    const QString &outputPath);

@@ -108,7 +108,9 @@ private slots:
                                  "sine=duration=2", "-f", "lavfi", "-i", "sine=frequency=880:duration=2", "-i", srt,
                                  "-i", srt, "-i", chapters, "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map",
                                  "4", "-map_chapters", "5", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-                                 "-c:s", "srt", "-attach", font, "-metadata:s:t", "mimetype=font/ttf", m_source});
+                                 "-c:s", "srt", "-attach", font, "-metadata:s:t", "mimetype=font/ttf", "-metadata:s:a:0",
+                                 "language=eng", "-metadata:s:a:1", "language=deu", "-metadata:s:a:1", "title=Kommentar",
+                                 "-metadata:s:s:0", "language=eng", "-metadata:s:s:1", "language=deu", m_source});
         QVERIFY2(made.ok, qPrintable(made.error));
         const Contents source = Probe(m_source);
         QCOMPARE(source.count("audio"), 2);
@@ -195,7 +197,8 @@ private slots:
             << film << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -map 0:6 -c:s copy -c:t copy"
             << QStringList{"Stream 7 (tmcd) cannot be stored in MKV: left out"};
         QTest::newRow("mp4 converts text, leaves pictures out")
-            << film << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text"
+            << film << ".mp4" << all << true
+            << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text -metadata:s:2 handler_name=Kommentar"
             << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out",
                            "Subtitle 6 (hdmv_pgs_subtitle, eng) cannot be stored in MP4: left out",
                            "Stream 7 (tmcd) cannot be stored in MP4: left out"};
@@ -214,8 +217,12 @@ private slots:
                                                      << "-map 0:0 -map 0:1 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy"
                                                      << QStringList{};
         QTest::newRow("no subtitles, by choice") << SourceDetails << ".mp4" << int(TrackChoice::NoSubtitles) << true
-                                                 << "-map 0:0 -map 0:1 -map 0:2"
+                                                 << "-map 0:0 -map 0:1 -map 0:2 -metadata:s:2 handler_name=Kommentar"
                                                  << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out"};
+        QTest::newRow("mov names German as ger")
+            << SourceDetails << ".mov" << int(TrackChoice::NoSubtitles) << true
+            << "-map 0:0 -map 0:1 -map 0:2 -metadata:s:2 handler_name=Kommentar -metadata:s:2 language=ger"
+            << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MOV: left out"};
         QTest::newRow("audio disabled") << SourceDetails << ".mkv" << all << false
                                         << "-map 0:0 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy" << QStringList{};
         // An MP4 made by ffmpeg keeps its chapters in a text track that reads as a data stream.
@@ -261,6 +268,32 @@ private slots:
         QCOMPARE(contents.streams, (QStringList{"video,h264", "audio,aac", "audio,aac", "subtitle,mov_text",
                                                 "subtitle,mov_text", "data,bin_data"}));
         QCOMPARE(contents.chapters, 2);
+    }
+
+    // The title and language of a track reach MP4 and MOV in the form each keeps.
+    void titlesAndLanguagesWithFfmpeg_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("mp4") << ".mp4";
+        QTest::newRow("mov") << ".mov";
+    }
+
+    void titlesAndLanguagesWithFfmpeg()
+    {
+        QFETCH(QString, extension);
+        const StreamMapping m = MapStreams(ParseProbeDetails(SourceDetails), ContainerStreamsFor(extension),
+                                           TrackChoice::NoSubtitles, true, true);
+        const QString out = m_dir.filePath("named" + extension);
+        const Run run = Ffmpeg(QStringList{"-i", m_source} + m.arguments
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", out});
+        QVERIFY2(run.ok, qPrintable(run.error));
+        QProcess p;
+        p.start(FfprobePath(), {"-v", "error", "-select_streams", "a:1", "-show_entries",
+                                "stream_tags=language,handler_name", "-of", "default=nw=1", out});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tags = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(tags.contains("TAG:handler_name=Kommentar"), qPrintable(tags));
+        QVERIFY2(tags.contains(extension == ".mov" ? "TAG:language=ger" : "TAG:language=deu"), qPrintable(tags));
     }
 
     // A copied stream the container cannot take refuses the job; a copied rotated video that the
