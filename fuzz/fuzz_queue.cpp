@@ -2,10 +2,12 @@
 // back. Input: the file's bytes (seeds: files the program wrote).
 // Properties: nothing crashes or hangs; a file that is refused leaves nothing read; no text read
 // is longer than a path can be; each job's command line gives the transcoder the task's input,
-// its start and the output each as one argument; a file read is written again and reads back
+// its start and the output each as one argument, and the streams kept with it map only streams of
+// that input; a file read is written again and reads back
 // equal, its run included.
 
 #include "convert/ConversionTaskOptions.h"
+#include "convert/StreamMapping.h"
 #include "convert/TranscoderCommand.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/FileNames.h"
@@ -20,7 +22,7 @@ bool SameTexts(const ltvItemData &a, const ltvItemData &b)
         if (TaskText(a, c) != TaskText(b, c))
             return false;
     }
-    return true;
+    return a.Streams == b.Streams;
 }
 
 } // namespace
@@ -56,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(job.start.isEmpty() == (ss < 0 || ss >= words.size() - 1));
         if (!job.start.isEmpty())
             FUZZ_CHECK(words.at(ss + 1) == job.start && words.size() == 10 + (job.lengthLimit >= 0 ? 2 : 0));
+
+        // The streams kept with the task choose what goes into the output, right after the input.
+        const ConversionJob mapped = JobForTask(task, QStringLiteral(".mkv"), QString(), QStringLiteral("all"));
+        const StreamMapping mapping = MapStreams(mapped.streams, ContainerStreamsFor(mapped.outputExtension),
+                                                 mapped.tracks, true, true);
+        const QStringList streamWords = ConversionCommand(mapped.inputPath, mapping.arguments, QString(), QString(), output).arguments;
+        FUZZ_CHECK(streamWords.size() == 4 + mapping.arguments.size() && streamWords.at(2) == task.InputPath);
+        FUZZ_CHECK(streamWords.mid(3, mapping.arguments.size()) == mapping.arguments && streamWords.last() == output);
+        for (qsizetype i = 0; i + 1 < mapping.arguments.size(); ++i) {
+            if (mapping.arguments.at(i) == QStringLiteral("-map"))
+                FUZZ_CHECK(mapping.arguments.at(i + 1).startsWith(QStringLiteral("0:")));
+        }
     }
 
     // Whatever was read can be kept again, and reads back as it was.
