@@ -4,12 +4,15 @@ namespace {
 
 QString Described(const ProbeStream &stream)
 {
-    QString text = stream.codec;
+    QStringList parts;
+    // An attached file of no known kind has the codec "none".
+    if (!stream.codec.isEmpty() && stream.codec != QLatin1String("none"))
+        parts << stream.codec;
     if (!stream.language.isEmpty() && stream.language != QLatin1String("und"))
-        text += QStringLiteral(", ") + stream.language;
+        parts << stream.language;
     if (!stream.fileName.isEmpty())
-        text += QStringLiteral(", ") + stream.fileName;
-    return text;
+        parts << stream.fileName;
+    return parts.join(QStringLiteral(", "));
 }
 
 QString LeftOut(const QString &what, const ProbeStream &stream, const ContainerStreams &rules)

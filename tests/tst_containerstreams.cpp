@@ -234,6 +234,10 @@ private slots:
             << mp4 << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 srt -c:s:1 copy" << QStringList{};
         QTest::newRow("mp4 to mp4") << mp4 << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -c:s mov_text"
                                     << QStringList{"Subtitle 3 (dvd_subtitle, fra) cannot be stored in MP4: left out"};
+        QTest::newRow("a file of no known kind") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
+                                                               "stream\tindex=1\tkind=attachment\tcodec=none\tfilename=notes.txt\n")
+                                                 << ".mp4" << all << true << "-map 0:0"
+                                                 << QStringList{"Attachment 1 (notes.txt) cannot be stored in MP4: left out"};
         QTest::newRow("data stream without chapters") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
                                                                     "stream\tindex=1\tkind=data\tcodec=bin_data\n")
                                                       << ".mp4" << all << true << "-map 0:0"
