@@ -4,12 +4,14 @@ namespace {
 
 QString Described(const ProbeStream &stream)
 {
-    QString text = stream.codec;
+    // A codec ffmpeg does not know (an attached font of a MIME type it does not take) is named
+    // "none", which would read as if the stream were empty.
+    QStringList words{stream.codec == QLatin1String("none") ? QString() : stream.codec};
     if (!stream.language.isEmpty() && stream.language != QLatin1String("und"))
-        text += QStringLiteral(", ") + stream.language;
-    if (!stream.fileName.isEmpty())
-        text += QStringLiteral(", ") + stream.fileName;
-    return text;
+        words << stream.language;
+    words << stream.fileName;
+    words.removeAll(QString());
+    return words.join(QStringLiteral(", "));
 }
 
 QString LeftOut(const QString &what, const ProbeStream &stream, const ContainerStreams &rules)

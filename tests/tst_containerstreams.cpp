@@ -231,6 +231,11 @@ private slots:
                                                                     "stream\tindex=1\tkind=data\tcodec=bin_data\n")
                                                       << ".mp4" << all << true << "-map 0:0"
                                                       << QStringList{"Stream 1 (bin_data) cannot be stored in MP4: left out"};
+        // ffmpeg names the codec of an attachment whose MIME type it does not know "none".
+        QTest::newRow("an attachment of a type ffmpeg does not know")
+            << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
+                          "stream\tindex=1\tkind=attachment\tcodec=none\tfilename=font.ttf\tmimetype=font/ttf\n")
+            << ".mp4" << all << true << "-map 0:0" << QStringList{"Attachment 1 (font.ttf) cannot be stored in MP4: left out"};
         QTest::newRow("not described: the transcoder chooses") << QByteArray() << ".mp4" << all << true << ""
                                                                << QStringList{};
     }
