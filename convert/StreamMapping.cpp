@@ -1,5 +1,7 @@
 #include "convert/StreamMapping.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Described(const ProbeStream &stream)
@@ -113,6 +115,15 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
     }
     if (attachmentMapped)
         mapping.arguments << QStringLiteral("-c:t") << QStringLiteral("copy");
+    // Of several subtitle tracks none of which is marked default, ffmpeg marks the first default,
+    // and players then show subtitles the input keeps off. A mark given for one stream (here one
+    // that changes nothing: the first subtitle track is not default) makes ffmpeg take every
+    // stream's marks from the input as they are.
+    const bool subtitleDefault = std::any_of(mapping.mapped.cbegin(), mapping.mapped.cend(), [](const ProbeStream &s) {
+        return s.kind == QLatin1String("subtitle") && s.isDefault;
+    });
+    if (subtitleEncoders.size() > 1 && !subtitleDefault)
+        mapping.arguments << QStringLiteral("-disposition:s:0") << QStringLiteral("-default");
     if (details.chapters > 0 && !rules.chapters)
         mapping.notes << QStringLiteral("The %1 chapters cannot be stored in %2: left out")
                              .arg(details.chapters)
