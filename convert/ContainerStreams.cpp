@@ -22,6 +22,7 @@ namespace {
 // h264 from Matroska is refused (it needs Annex B) and hevc is written but reads back as rawvideo;
 // in MPEG-PS every video codec but MPEG-1/2 is written but reads back as something else. Only MP4
 // and MOV keep a copied video's rotation; Matroska and the rest write the picture as it is stored.
+// MOV writes a stream's language as a number of QuickTime's list, which has "ger" but not "deu".
 const std::array<ContainerStreams, 8> Table{{
     {QStringLiteral("mp4"), true, TextSubtitles::MovText, false, false, true,
      {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
@@ -34,7 +35,7 @@ const std::array<ContainerStreams, 8> Table{{
       QStringLiteral("mjpeg"), QStringLiteral("prores"), QStringLiteral("msmpeg4v3"), QStringLiteral("wmv2")},
      {QStringLiteral("aac"), QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("eac3"),
       QStringLiteral("alac"), QStringLiteral("dts"), QStringLiteral("pcm_s16le"), QStringLiteral("vorbis")},
-     true},
+     true, true},
     {QStringLiteral("mkv"), true, TextSubtitles::AsIs, true, true, true, {}, {}},
     {QStringLiteral("webm"), true, TextSubtitles::WebVtt, false, false, true,
      {QStringLiteral("vp8"), QStringLiteral("vp9"), QStringLiteral("av1")},

@@ -28,6 +28,9 @@ struct ContainerStreams
     QStringList copiedAudio;
     // A copied video keeps the rotation its player applies (re-encoded video is turned upright).
     bool keepsRotation = false;
+    // Languages are kept as QuickTime's language numbers, whose list names some languages by their
+    // other ISO 639-2 code ("ger", not "deu"); a code not in the list is lost.
+    bool quickTimeLanguages = false;
 };
 
 // The rules of the container an output extension names (".mp4" or "MP4"). A container not in the

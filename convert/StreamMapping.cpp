@@ -1,5 +1,7 @@
 #include "convert/StreamMapping.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,22 @@ QString SubtitleEncoder(const ProbeStream &stream, const ContainerStreams &rules
     if (rules.textSubtitles == TextSubtitles::AsIs && stream.codec == QLatin1String("mov_text"))
         return QStringLiteral("srt");
     return TextSubtitleEncoder(rules.textSubtitles);
+}
+
+// The code of QuickTime's list for a language it names by its other ISO 639-2 code; empty for the
+// rest.
+QString QuickTimeLanguage(const QString &language)
+{
+    static const QHash<QString, QString> Other{
+        {QStringLiteral("bod"), QStringLiteral("tib")}, {QStringLiteral("cym"), QStringLiteral("wel")},
+        {QStringLiteral("deu"), QStringLiteral("ger")}, {QStringLiteral("ell"), QStringLiteral("gre")},
+        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("fas"), QStringLiteral("per")},
+        {QStringLiteral("hye"), QStringLiteral("arm")}, {QStringLiteral("isl"), QStringLiteral("ice")},
+        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("mkd"), QStringLiteral("mac")},
+        {QStringLiteral("msa"), QStringLiteral("may")}, {QStringLiteral("mya"), QStringLiteral("bur")},
+        {QStringLiteral("nld"), QStringLiteral("dut")}, {QStringLiteral("sqi"), QStringLiteral("alb")},
+        {QStringLiteral("zho"), QStringLiteral("chi")}};
+    return Other.value(language);
 }
 
 QString KindName(const QString &kind)
@@ -124,6 +142,13 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
     });
     if (subtitleEncoders.size() > 1 && !subtitleDefault)
         mapping.arguments << QStringLiteral("-disposition:s:0") << QStringLiteral("-default");
+    if (rules.quickTimeLanguages) {
+        for (qsizetype i = 0; i < mapping.mapped.size(); ++i) {
+            const QString language = QuickTimeLanguage(mapping.mapped.at(i).language);
+            if (!language.isEmpty())
+                mapping.arguments << QStringLiteral("-metadata:s:%1").arg(i) << QStringLiteral("language=") + language;
+        }
+    }
     if (details.chapters > 0 && !rules.chapters)
         mapping.notes << QStringLiteral("The %1 chapters cannot be stored in %2: left out")
                              .arg(details.chapters)

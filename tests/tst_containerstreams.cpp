@@ -231,6 +231,11 @@ private slots:
                                                                     "stream\tindex=1\tkind=data\tcodec=bin_data\n")
                                                       << ".mp4" << all << true << "-map 0:0"
                                                       << QStringList{"Stream 1 (bin_data) cannot be stored in MP4: left out"};
+        QTest::newRow("mov keeps German by QuickTime's code for it")
+            << SourceDetails << ".mov" << all << true
+            << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text -disposition:s:0 -default "
+               "-metadata:s:2 language=ger -metadata:s:4 language=ger"
+            << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MOV: left out"};
         // ffmpeg leaves the marks as they are once a subtitle track is default.
         QTest::newRow("a default subtitle track") << QByteArray(SourceDetails).replace("index=4\tkind=subtitle", "index=4\tkind=subtitle\tdefault=1")
                                                   << ".mkv" << all << true
@@ -350,6 +355,30 @@ private slots:
             const Contents contents = Probe(out);
             const bool readsBack = run.ok && contents.streams.value(0) == kind + ',' + codec;
             QVERIFY2(readsBack == TakesCopiedStream(rules, kind, codec), qPrintable(extension + ": " + run.error));
+        }
+    }
+
+    // The containers where ffmpeg loses German as "deu" but keeps it as "ger" are those the table
+    // says keep QuickTime's list of languages (elsewhere "deu" is kept in some form, or no
+    // language at all).
+    void languagesHoldForFfmpeg()
+    {
+        const QString source = m_dir.filePath("tone.mka");
+        const Run made = Ffmpeg({"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame", source});
+        QVERIFY2(made.ok, qPrintable(made.error));
+        for (const QString extension : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".mp3", ".mpg", ".wmv"}) {
+            const auto readBack = [&](const QString &code) {
+                const QString out = m_dir.filePath("language" + extension);
+                QFile::remove(out);
+                const QStringList audio = extension == ".webm" ? QStringList{"-c:a", "libopus"} : QStringList{"-c:a", "copy"};
+                const Run run = Ffmpeg(QStringList{"-i", source, "-metadata:s:a:0", "language=" + code} + audio + QStringList{out});
+                QProcess p;
+                p.start(FfprobePath(), {"-v", "error", "-show_entries", "stream_tags=language", "-of", "csv=p=0", out});
+                return run.ok && p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput().trimmed())
+                                                          : QStringLiteral("(failed)");
+            };
+            const bool onlyOtherCode = readBack("deu").isEmpty() && readBack("ger") == QLatin1String("ger");
+            QVERIFY2(onlyOtherCode == ContainerStreamsFor(extension).quickTimeLanguages, qPrintable(extension));
         }
     }
 
