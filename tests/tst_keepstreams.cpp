@@ -333,46 +333,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QFileInfo(qEnvironmentVariable("TESSIVO_CLI")).isExecutable());
-        const QString eng = clip("eng.srt");
-        const QString deu = clip("deu.srt");
-        const QString meta = clip("meta.txt");
-        const QString font = clip("font.ttf");
-        {
-            QFile f(eng);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:03,000\nWorld\n");
-        }
-        {
-            QFile f(deu);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("1\n00:00:00,500 --> 00:00:01,500\nHallo\n");
-        }
-        {
-            QFile f(meta);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(";FFMETADATA1\ntitle=Der Film\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2500\ntitle=Anfang\n"
-                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=5000\ntitle=Ende\n");
-        }
-        {
-            QFile f(font);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QByteArray bytes;
-            for (int i = 0; i < 300; ++i)
-                bytes += char(i * 7 + 3);
-            f.write(bytes);
-        }
-        // 5 s: H.264, two AAC tracks (eng default; deu "Kommentar"), two SubRip tracks (eng; deu
-        // forced), two chapters, a title and an attached font.
-        QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=5", "-f", "lavfi", "-i",
-                        "sine=frequency=440:duration=5", "-f", "lavfi", "-i", "sine=frequency=660:duration=5", "-i", eng,
-                        "-i", deu, "-i", meta, "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4",
-                        "-map_metadata", "5", "-map_chapters", "5", "-c:v", "libx264", "-preset", "ultrafast",
-                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-c:s", "srt", "-metadata:s:a:0", "language=eng",
-                        "-metadata:s:a:1", "language=deu", "-metadata:s:a:1", "title=Kommentar", "-metadata:s:s:0",
-                        "language=eng", "-metadata:s:s:1", "language=deu", "-disposition:v:0", "default",
-                        "-disposition:a:0", "default", "-disposition:a:1", "0", "-disposition:s:0", "0",
-                        "-disposition:s:1", "forced", "-attach", font, "-metadata:s:t", "mimetype=font/ttf",
-                        clip("film.mkv")}));
+        QVERIFY(MakeFilm(clip("film.mkv")));
         const MediaContents film = Probe(clip("film.mkv"));
         QCOMPARE(film.described(Codecs | Languages | Titles | Defaults | Forced),
                  (QStringList{"video h264 default", "audio aac eng default", "audio aac deu \"Kommentar\"",
