@@ -1,7 +1,5 @@
 #include "convert/ContainerStreams.h"
 
-#include <QHash>
-
 #include <array>
 
 namespace {
@@ -24,8 +22,8 @@ namespace {
 // h264 from Matroska is refused (it needs Annex B) and hevc is written but reads back as rawvideo;
 // in MPEG-PS every video codec but MPEG-1/2 is written but reads back as something else. Only MP4
 // and MOV keep a copied video's rotation; Matroska and the rest write the picture as it is stored.
-// MP4 and MOV write no track title (a handler name shows instead); MOV keeps a language only when
-// the old Macintosh list names it, German as "ger", not "deu", and drops the forced mark.
+// MP4 and MOV write no track title (a handler name shows instead). MOV writes a stream's language
+// as a number of QuickTime's list, which has "ger" but not "deu", and drops the forced mark.
 const std::array<ContainerStreams, 8> Table{{
     {QStringLiteral("mp4"), true, TextSubtitles::MovText, false, false, true,
      {QStringLiteral("h264"), QStringLiteral("hevc"), QStringLiteral("mpeg4"), QStringLiteral("mpeg2video"),
@@ -77,22 +75,6 @@ ContainerStreams ContainerStreamsFor(const QString &extension)
     ContainerStreams unknown;
     unknown.container = name;
     return unknown;
-}
-
-QString MacintoshLanguage(const QString &code)
-{
-    // Tried one by one with ffmpeg 5.1: only these two-form codes are known in their other form
-    // ("fra", "ces", "ron" and "slk" are known as they are).
-    static const QHash<QString, QString> Known{
-        {QStringLiteral("sqi"), QStringLiteral("alb")}, {QStringLiteral("hye"), QStringLiteral("arm")},
-        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("mya"), QStringLiteral("bur")},
-        {QStringLiteral("zho"), QStringLiteral("chi")}, {QStringLiteral("nld"), QStringLiteral("dut")},
-        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("deu"), QStringLiteral("ger")},
-        {QStringLiteral("ell"), QStringLiteral("gre")}, {QStringLiteral("isl"), QStringLiteral("ice")},
-        {QStringLiteral("mkd"), QStringLiteral("mac")}, {QStringLiteral("msa"), QStringLiteral("may")},
-        {QStringLiteral("fas"), QStringLiteral("per")}, {QStringLiteral("bod"), QStringLiteral("tib")},
-        {QStringLiteral("cym"), QStringLiteral("wel")}};
-    return Known.value(code, code);
 }
 
 bool TakesCopiedStream(const ContainerStreams &rules, const QString &kind, const QString &codec)

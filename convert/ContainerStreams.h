@@ -31,8 +31,9 @@ struct ContainerStreams
     // Track titles are kept as the track's handler name, which players show as its title (the
     // muxer writes no title of its own).
     bool titlesAsHandlerNames = false;
-    // Languages are kept only as the old Macintosh list names them (MacintoshLanguage).
-    bool macintoshLanguages = false;
+    // Languages are kept as QuickTime's language numbers, whose list names some languages by their
+    // other ISO 639-2 code ("ger", not "deu"); a code not in the list is lost.
+    bool quickTimeLanguages = false;
 };
 
 // The rules of the container an output extension names (".mp4" or "MP4"). A container not in the
@@ -41,10 +42,6 @@ ContainerStreams ContainerStreamsFor(const QString &extension);
 
 // Whether a stream of this kind ("video", "audio") and codec can be copied into the container.
 bool TakesCopiedStream(const ContainerStreams &rules, const QString &kind, const QString &codec);
-
-// The ISO 639-2 code MOV's list of languages knows for a language ("deu" -> "ger"); the code itself
-// where the list knows it as it is, or not at all.
-QString MacintoshLanguage(const QString &code);
 
 // The subtitle encoder ffmpeg takes for text subtitles going into such a container ("copy" when
 // they stay as they are); empty when they cannot go in.

@@ -1,18 +1,21 @@
 #include "convert/StreamMapping.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 QString Described(const ProbeStream &stream)
 {
-    QStringList parts;
-    // An attached file of no known kind has the codec "none".
-    if (!stream.codec.isEmpty() && stream.codec != QLatin1String("none"))
-        parts << stream.codec;
+    // A codec ffmpeg does not know (an attached font of a MIME type it does not take) is named
+    // "none", which would read as if the stream were empty.
+    QStringList words{stream.codec == QLatin1String("none") ? QString() : stream.codec};
     if (!stream.language.isEmpty() && stream.language != QLatin1String("und"))
-        parts << stream.language;
-    if (!stream.fileName.isEmpty())
-        parts << stream.fileName;
-    return parts.join(QStringLiteral(", "));
+        words << stream.language;
+    words << stream.fileName;
+    words.removeAll(QString());
+    return words.join(QStringLiteral(", "));
 }
 
 QString LeftOut(const QString &what, const ProbeStream &stream, const ContainerStreams &rules)
@@ -37,6 +40,22 @@ QString SubtitleEncoder(const ProbeStream &stream, const ContainerStreams &rules
     if (rules.textSubtitles == TextSubtitles::AsIs && stream.codec == QLatin1String("mov_text"))
         return QStringLiteral("srt");
     return TextSubtitleEncoder(rules.textSubtitles);
+}
+
+// The code of QuickTime's list for a language it names by its other ISO 639-2 code; empty for the
+// rest.
+QString QuickTimeLanguage(const QString &language)
+{
+    static const QHash<QString, QString> Other{
+        {QStringLiteral("bod"), QStringLiteral("tib")}, {QStringLiteral("cym"), QStringLiteral("wel")},
+        {QStringLiteral("deu"), QStringLiteral("ger")}, {QStringLiteral("ell"), QStringLiteral("gre")},
+        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("fas"), QStringLiteral("per")},
+        {QStringLiteral("hye"), QStringLiteral("arm")}, {QStringLiteral("isl"), QStringLiteral("ice")},
+        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("mkd"), QStringLiteral("mac")},
+        {QStringLiteral("msa"), QStringLiteral("may")}, {QStringLiteral("mya"), QStringLiteral("bur")},
+        {QStringLiteral("nld"), QStringLiteral("dut")}, {QStringLiteral("sqi"), QStringLiteral("alb")},
+        {QStringLiteral("zho"), QStringLiteral("chi")}};
+    return Other.value(language);
 }
 
 QString KindName(const QString &kind)
@@ -114,14 +133,27 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
     }
     if (attachmentMapped)
         mapping.arguments << QStringLiteral("-c:t") << QStringLiteral("copy");
-    // What the muxer would lose of a track's title and language, given in the form it keeps.
+    // What the muxer would lose of a track's title, given in the form it keeps.
     for (qsizetype out = 0; out < mapping.mapped.size(); ++out) {
         const ProbeStream &stream = mapping.mapped.at(out);
-        const QString metadata = QStringLiteral("-metadata:s:%1").arg(out);
         if (rules.titlesAsHandlerNames && !stream.title.isEmpty())
-            mapping.arguments << metadata << QStringLiteral("handler_name=") + stream.title;
-        if (rules.macintoshLanguages && MacintoshLanguage(stream.language) != stream.language)
-            mapping.arguments << metadata << QStringLiteral("language=") + MacintoshLanguage(stream.language);
+            mapping.arguments << QStringLiteral("-metadata:s:%1").arg(out) << QStringLiteral("handler_name=") + stream.title;
+    }
+    // Of several subtitle tracks none of which is marked default, ffmpeg marks the first default,
+    // and players then show subtitles the input keeps off. A mark given for one stream (here one
+    // that changes nothing: the first subtitle track is not default) makes ffmpeg take every
+    // stream's marks from the input as they are.
+    const bool subtitleDefault = std::any_of(mapping.mapped.cbegin(), mapping.mapped.cend(), [](const ProbeStream &s) {
+        return s.kind == QLatin1String("subtitle") && s.isDefault;
+    });
+    if (subtitleEncoders.size() > 1 && !subtitleDefault)
+        mapping.arguments << QStringLiteral("-disposition:s:0") << QStringLiteral("-default");
+    if (rules.quickTimeLanguages) {
+        for (qsizetype i = 0; i < mapping.mapped.size(); ++i) {
+            const QString language = QuickTimeLanguage(mapping.mapped.at(i).language);
+            if (!language.isEmpty())
+                mapping.arguments << QStringLiteral("-metadata:s:%1").arg(i) << QStringLiteral("language=") + language;
+        }
     }
     if (details.chapters > 0 && !rules.chapters)
         mapping.notes << QStringLiteral("The %1 chapters cannot be stored in %2: left out")

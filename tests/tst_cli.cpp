@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProfile.h"
 #include "storage/StorageLocations.h"
+#include "tests/support/CliProgram.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -50,36 +51,6 @@ QString StreamKinds(const QString &path)
         return {};
     return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
-
-// The built tool, copied into a program folder of its own with the real ffmpeg and the shipped
-// profiles; it runs with no display and no Qt platform set.
-class CliProgram
-{
-public:
-    CliProgram()
-    {
-        folder.copyShippedProfiles();
-        path = folder.file(QStringLiteral("tessivo-cli"));
-        QFile::copy(qEnvironmentVariable("TESSIVO_CLI"), path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(env);
-        process.setStandardInputFile(QProcess::nullDevice());
-    }
-
-    void start(const QStringList &arguments, const QString &workingDirectory)
-    {
-        process.setWorkingDirectory(workingDirectory);
-        process.start(path, arguments);
-    }
-    bool waitForEnd() { return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit; }
-
-    ProgramFolder folder;
-    QString path;
-    QProcess process;
-};
 
 // A probe worker that answers with the real report. The first probe of each file named in TEST_HELD
 // is answered only once a conversion has begun (the temporary file of TEST_WAIT_FOR, else of the

@@ -194,16 +194,17 @@ private slots:
                                                 "\tsubtitle=picture\nstream\tindex=7\tkind=data\tcodec=tmcd\n";
         const int all = int(TrackChoice::AllTracks);
         QTest::newRow("mkv keeps everything")
-            << film << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -map 0:6 -c:s copy -c:t copy"
+            << film << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -map 0:6 -c:s copy -c:t copy -disposition:s:0 -default"
             << QStringList{"Stream 7 (tmcd) cannot be stored in MKV: left out"};
         QTest::newRow("mp4 converts text, leaves pictures out")
             << film << ".mp4" << all << true
-            << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text -metadata:s:2 handler_name=Kommentar"
+            << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text -metadata:s:2 handler_name=Kommentar "
+               "-disposition:s:0 -default"
             << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out",
                            "Subtitle 6 (hdmv_pgs_subtitle, eng) cannot be stored in MP4: left out",
                            "Stream 7 (tmcd) cannot be stored in MP4: left out"};
         QTest::newRow("webm as WebVTT") << SourceDetails << ".webm" << all << true
-                                        << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s webvtt"
+                                        << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s webvtt -disposition:s:0 -default"
                                         << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in WEBM: left out"};
         QTest::newRow("mp3 holds one track") << SourceDetails << ".mp3" << all << true << "-map 0:1"
                                              << QStringList{"Audio 2 (aac, deu) cannot be stored in MP3: left out",
@@ -214,24 +215,20 @@ private slots:
                                             << ".avi" << all << true << "-map 0:0"
                                             << QStringList{"The 12 chapters cannot be stored in AVI: left out"};
         QTest::newRow("first audio only, by choice") << SourceDetails << ".mkv" << int(TrackChoice::FirstAudioOnly) << true
-                                                     << "-map 0:0 -map 0:1 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy"
+                                                     << "-map 0:0 -map 0:1 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy -disposition:s:0 -default"
                                                      << QStringList{};
         QTest::newRow("no subtitles, by choice") << SourceDetails << ".mp4" << int(TrackChoice::NoSubtitles) << true
                                                  << "-map 0:0 -map 0:1 -map 0:2 -metadata:s:2 handler_name=Kommentar"
                                                  << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out"};
-        QTest::newRow("mov names German as ger")
-            << SourceDetails << ".mov" << int(TrackChoice::NoSubtitles) << true
-            << "-map 0:0 -map 0:1 -map 0:2 -metadata:s:2 handler_name=Kommentar -metadata:s:2 language=ger"
-            << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MOV: left out"};
         QTest::newRow("audio disabled") << SourceDetails << ".mkv" << all << false
-                                        << "-map 0:0 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy" << QStringList{};
+                                        << "-map 0:0 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy -disposition:s:0 -default" << QStringList{};
         // An MP4 made by ffmpeg keeps its chapters in a text track that reads as a data stream.
         const QByteArray mp4 = "stream\tindex=0\tkind=video\tcodec=h264\nstream\tindex=1\tkind=audio\tcodec=aac\n"
                                "stream\tindex=2\tkind=subtitle\tcodec=mov_text\tlanguage=eng\tsubtitle=text\n"
                                "stream\tindex=3\tkind=subtitle\tcodec=dvd_subtitle\tlanguage=fra\tsubtitle=picture\n"
                                "stream\tindex=4\tkind=data\tcodec=bin_data\nchapters\tcount=3\n";
         QTest::newRow("mp4 chapter track is not a lost stream; mov_text goes to mkv as SubRip")
-            << mp4 << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 srt -c:s:1 copy" << QStringList{};
+            << mp4 << ".mkv" << all << true << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s:0 srt -c:s:1 copy -disposition:s:0 -default" << QStringList{};
         QTest::newRow("mp4 to mp4") << mp4 << ".mp4" << all << true << "-map 0:0 -map 0:1 -map 0:2 -c:s mov_text"
                                     << QStringList{"Subtitle 3 (dvd_subtitle, fra) cannot be stored in MP4: left out"};
         QTest::newRow("a file of no known kind") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
@@ -242,6 +239,21 @@ private slots:
                                                                     "stream\tindex=1\tkind=data\tcodec=bin_data\n")
                                                       << ".mp4" << all << true << "-map 0:0"
                                                       << QStringList{"Stream 1 (bin_data) cannot be stored in MP4: left out"};
+        QTest::newRow("mov keeps German by QuickTime's code for it")
+            << SourceDetails << ".mov" << all << true
+            << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s mov_text -metadata:s:2 handler_name=Kommentar "
+               "-disposition:s:0 -default -metadata:s:2 language=ger -metadata:s:4 language=ger"
+            << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MOV: left out"};
+        // ffmpeg leaves the marks as they are once a subtitle track is default.
+        QTest::newRow("a default subtitle track") << QByteArray(SourceDetails).replace("index=4\tkind=subtitle", "index=4\tkind=subtitle\tdefault=1")
+                                                  << ".mkv" << all << true
+                                                  << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -map 0:5 -c:s copy -c:t copy"
+                                                  << QStringList{};
+        // ffmpeg names the codec of an attachment whose MIME type it does not know "none".
+        QTest::newRow("an attachment of a type ffmpeg does not know")
+            << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
+                          "stream\tindex=1\tkind=attachment\tcodec=none\tfilename=font.ttf\tmimetype=font/ttf\n")
+            << ".mp4" << all << true << "-map 0:0" << QStringList{"Attachment 1 (font.ttf) cannot be stored in MP4: left out"};
         QTest::newRow("not described: the transcoder chooses") << QByteArray() << ".mp4" << all << true << ""
                                                                << QStringList{};
     }
@@ -377,6 +389,30 @@ private slots:
             const Contents contents = Probe(out);
             const bool readsBack = run.ok && contents.streams.value(0) == kind + ',' + codec;
             QVERIFY2(readsBack == TakesCopiedStream(rules, kind, codec), qPrintable(extension + ": " + run.error));
+        }
+    }
+
+    // The containers where ffmpeg loses German as "deu" but keeps it as "ger" are those the table
+    // says keep QuickTime's list of languages (elsewhere "deu" is kept in some form, or no
+    // language at all).
+    void languagesHoldForFfmpeg()
+    {
+        const QString source = m_dir.filePath("tone.mka");
+        const Run made = Ffmpeg({"-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "libmp3lame", source});
+        QVERIFY2(made.ok, qPrintable(made.error));
+        for (const QString extension : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".mp3", ".mpg", ".wmv"}) {
+            const auto readBack = [&](const QString &code) {
+                const QString out = m_dir.filePath("language" + extension);
+                QFile::remove(out);
+                const QStringList audio = extension == ".webm" ? QStringList{"-c:a", "libopus"} : QStringList{"-c:a", "copy"};
+                const Run run = Ffmpeg(QStringList{"-i", source, "-metadata:s:a:0", "language=" + code} + audio + QStringList{out});
+                QProcess p;
+                p.start(FfprobePath(), {"-v", "error", "-show_entries", "stream_tags=language", "-of", "csv=p=0", out});
+                return run.ok && p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput().trimmed())
+                                                          : QStringLiteral("(failed)");
+            };
+            const bool onlyOtherCode = readBack("deu").isEmpty() && readBack("ger") == QLatin1String("ger");
+            QVERIFY2(onlyOtherCode == ContainerStreamsFor(extension).quickTimeLanguages, qPrintable(extension));
         }
     }
 

@@ -221,6 +221,8 @@ private slots:
     void realBatch();
     void realStopInTheMiddle();
     void realShippedProfileThroughThePanel();
+    void realRunLogsTheInputsStreams_data();
+    void realRunLogsTheInputsStreams();
 };
 
 void ConversionTest::initTestCase()
@@ -1014,6 +1016,52 @@ void ConversionTest::realShippedProfileThroughThePanel()
     QVERIFY(f.run()->ProfileArguments.contains(QStringLiteral(" -c:v ")));
     QVERIFY(f.run()->CommandLine.endsWith(QStringLiteral("clip.mkv\"")));
     QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("clip.mkv"))) - 1.0) < 0.15);
+}
+
+void ConversionTest::realRunLogsTheInputsStreams_data()
+{
+    QTest::addColumn<QString>("input"); // film.mkv (MakeFilm), or a clip MakeClip makes, with or without sound
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("summary"); // the row's tool tip once the input was added
+    QTest::addColumn<QStringList>("notes"); // the task's log after the run
+
+    const QString film = QString::fromUtf8("Audio: eng aac 2ch, deu aac 2ch · Subtitles: eng, deu · 2 chapters · 1 attachment");
+    QTest::newRow("a film into MKV") << "film.mkv" << "MKV - H.264 + AAC" << film
+                                     << QStringList{"Input streams: " + film};
+    QTest::newRow("a film into MP4: what is left out follows")
+        << "film.mkv" << "MP4 - H.264 + AAC" << film
+        << QStringList{"Input streams: " + film, "Attachment 5 (font.ttf) cannot be stored in MP4: left out"};
+    QTest::newRow("a clip with sound") << "clip.mp4" << "MKV - H.264 + AAC" << "Audio: aac 1ch"
+                                       << QStringList{"Input streams: Audio: aac 1ch"};
+    QTest::newRow("a picture alone: nothing to tell") << "silent.mp4" << "MKV - H.264 + AAC" << "" << QStringList{};
+}
+
+// An input added to the list is described by its probe: the row's tool tip sums up its tracks,
+// and the task's log after a run begins with that summary.
+void ConversionTest::realRunLogsTheInputsStreams()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, profile);
+    QFETCH(QString, summary);
+    RunFixture f(ProgramFolder::Transcoder::Real, true);
+    const QString path = f.input(input);
+    if (input == QLatin1String("film.mkv"))
+        QVERIFY(MakeFilm(path));
+    else
+        QVERIFY(MakeClip(path, 1.0, QStringLiteral("320x240"), {}, input == QLatin1String("clip.mp4")));
+    f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(profile));
+    f.form->cmbProfileChange();
+    f.form->AddTaskFiles({path});
+    f.form->SetListCommandsEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.status(0), QStringLiteral("OK"), 30000);
+    QTreeWidgetItem *row = f.form->ltvTask->topLevelItem(0);
+    QCOMPARE(row->toolTip(0), summary);
+
+    QVERIFY(f.startAndWait(60000));
+    QVERIFY2(f.status(0) == QStringLiteral("Complete"), qPrintable(row->toolTip(3)));
+    TaskLog log;
+    QVERIFY(TaskLogOf(row, log));
+    QTEST(log.Notes, "notes");
 }
 
 TESSIVO_TEST_MAIN(ConversionTest)

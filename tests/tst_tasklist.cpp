@@ -84,6 +84,19 @@ struct ListFixture
         return out;
     }
 
+    // Each row's streams, by its letter: "A" for the chapters count 1 that describes A, "-" for none.
+    QString streams() const
+    {
+        QString out;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            ltvItemData r;
+            ReadTaskRecord(list(), i, TaskField::All, r);
+            const int chapters = r.Streams.section(QLatin1Char('='), 1).toInt();
+            out += r.Streams.isEmpty() ? QChar(QLatin1Char('-')) : QChar(QLatin1Char('A' + chapters - 1));
+        }
+        return out;
+    }
+
     bool listCommandsEnabled() const
     {
         const bool on = form->tbtnUp->isEnabled();
@@ -156,6 +169,16 @@ void TestTaskList::move()
         return (letter.unicode() - 'A') % 2 == 0 ? QStringLiteral("Failed: reason of ") + letter : QString();
     };
     const QString before = f.letters();
+    // Every other task was described by its probe: its streams move with it.
+    QString streamsAfter = lettersAfter;
+    for (int row = 0; row < rows; ++row) {
+        ltvItemData r;
+        ReadTaskRecord(f.list(), row, TaskField::All, r);
+        if (row % 2 == 0)
+            r.Streams = QStringLiteral("chapters\tcount=%1\n").arg(row + 1);
+        WriteTaskRecord(f.list(), row, TaskField::All, r);
+        streamsAfter.replace(QChar(QLatin1Char('A' + row)), row % 2 == 0 ? QChar(QLatin1Char('A' + row)) : QChar(QLatin1Char('-')));
+    }
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < f.list()->columnCount(); ++c)
             f.list()->topLevelItem(row)->setToolTip(c, tipOf(before.at(row)));
@@ -168,6 +191,7 @@ void TestTaskList::move()
     QCOMPARE(f.letters(), lettersAfter);
     QCOMPARE(f.selected(), selectedAfter);
     QCOMPARE(f.logs(), lettersAfter);
+    QCOMPARE(f.streams(), streamsAfter);
     QVERIFY(f.listCommandsEnabled());
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < f.list()->columnCount(); ++c)
@@ -401,6 +425,7 @@ void TestTaskList::undoRemove()
     ReadTaskRecord(f.list(), 3, TaskField::All, d);
     d.OutName = QStringLiteral("renamed");
     d.Status = QStringLiteral("Failed");
+    d.Streams = QStringLiteral("chapters\tcount=4\n");
     WriteTaskRecord(f.list(), 3, TaskField::All, d);
     SetTaskLog(f.list()->topLevelItem(3), QString(), QStringLiteral("log D"), "output");
     const QString logsBefore = f.logs();
@@ -418,6 +443,8 @@ void TestTaskList::undoRemove()
     ReadTaskRecord(f.list(), 3, TaskField::All, back);
     QCOMPARE(back.OutName, QStringLiteral("renamed"));
     QCOMPARE(back.Status, QStringLiteral("Failed"));
+    QCOMPARE(f.streams(), QStringLiteral("---D--"));
+    QCOMPARE(f.list()->topLevelItem(3)->toolTip(0), QStringLiteral("4 chapters"));
     QCOMPARE(f.logs(), logsBefore);
     QVERIFY(f.listCommandsEnabled());
     // Nothing more to undo.

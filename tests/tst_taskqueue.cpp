@@ -53,13 +53,24 @@ ltvItemData Record(const QString &input, const QString &status = QStringLiteral(
     return r;
 }
 
+// The eleven texts of a task, then its streams.
 QStringList Texts(const ltvItemData &r)
 {
     QStringList texts;
     for (int c = 0; c < TaskTextCount; ++c)
         texts << TaskText(r, c);
-    return texts;
+    return texts << r.Streams;
 }
+
+// The streams of a film as the probe worker describes them: tabs, line breaks, escapes and other
+// scripts in one text.
+const QString FilmStreams = QString::fromUtf8(
+    "stream\tindex=0\tkind=video\tcodec=h264\tlanguage=\ttitle=\tdefault=1\tforced=0\trotation=90\n"
+    "stream\tindex=1\tkind=audio\tcodec=aac\tlanguage=eng\ttitle=\tdefault=1\tforced=0\tchannels=2\tlayout=stereo\n"
+    "stream\tindex=2\tkind=audio\tcodec=ac3\tlanguage=deu\ttitle=Kommentar%09%7C%25 Ã¤\tdefault=0\tforced=0"
+    "\tchannels=6\tlayout=5.1(side)\n"
+    "stream\tindex=3\tkind=subtitle\tcodec=subrip\tlanguage=deu\ttitle=\tdefault=0\tforced=1\tsubtitle=text\n"
+    "chapters\tcount=12\n");
 
 QList<QStringList> Texts(const QVector<ltvItemData> &records)
 {
@@ -166,6 +177,7 @@ class TestTaskQueue : public QObject
 private Q_SLOTS:
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void recordsWithoutStreams();
     void runRoundTrip_data();
     void runRoundTrip();
     void textLongerThanAPathIsNotWritten();
@@ -201,6 +213,9 @@ void TestTaskQueue::fileRoundTrip_data()
     QTest::newRow("line breaks and controls") << QVector<ltvItemData>{breaks};
     QTest::newRow("other scripts") << QVector<ltvItemData>{wide};
     QTest::newRow("empty texts") << QVector<ltvItemData>{empty, empty, Record(QStringLiteral("/v/z.mp4"))};
+    ltvItemData described = Record(QStringLiteral("/v/film.mkv"));
+    described.Streams = FilmStreams;
+    QTest::newRow("streams of a film beside a file without") << QVector<ltvItemData>{described, ini, described};
     // As long as a path can be: 4,096 bytes, also when each is written as three characters.
     ltvItemData longest = Record(QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("a"));
     longest.OutName = QString(4096, QLatin1Char(';'));
@@ -239,6 +254,26 @@ void TestTaskQueue::fileRoundTrip()
     QVERIFY(TaskQueueFile::Read(path, back, error));
     QVERIFY(!back.Running);
     QCOMPARE(Texts(back.Tasks), Texts(records.mid(0, 1)));
+}
+
+// A record of a file written before the streams were kept has eleven texts: it reads with none,
+// beside records that have them.
+void TestTaskQueue::recordsWithoutStreams()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QueueName);
+    ltvItemData described = Record(QStringLiteral("/v/film.mkv"));
+    described.Streams = FilmStreams;
+    const QVector<ltvItemData> records{Record(QStringLiteral("/v/old.avi")), described};
+    QString tasks = TaskQueueFile::EncodeTasks(records);
+    const QString withoutStreams = TaskQueueFile::EncodeTasks({records.first()});
+    QVERIFY(withoutStreams.endsWith(QLatin1Char('|')));
+    tasks.replace(0, withoutStreams.size(), withoutStreams.chopped(1));
+    WriteFile(path, "[Queue]\r\nRunning=0\r\nCount=2\r\nTasks=" + tasks.toUtf8() + "\r\n");
+
+    const TaskQueueContent back = ReadQueue(path);
+    QCOMPARE(Texts(back.Tasks), Texts(records));
+    QCOMPARE(back.Tasks.first().Streams, QString());
 }
 
 void TestTaskQueue::runRoundTrip_data()
@@ -481,6 +516,9 @@ void TestTaskQueue::abnormalEndAsks()
     QVector<ltvItemData> kept;
     for (int i = 0; i < rows; ++i)
         kept << Record(QStringLiteral("/clips/kept%1.avi").arg(i), statuses.at(i % 3));
+    // The first task was described by its probe.
+    if (rows > 0)
+        kept.first().Streams = FilmStreams;
     TaskQueueFile::Write(f.queue(), {true, kept});
     // An input on the command line joins after the restored rows.
     const QString late = f.folder.write(QStringLiteral("late.avi"), "x");
@@ -509,6 +547,9 @@ void TestTaskQueue::abnormalEndAsks()
         ReadTaskRecord(f.list(), i, TaskField::All, r);
         QCOMPARE(Texts(r), Texts(expected));
     }
+    if (restored > 0)
+        QCOMPARE(f.list()->topLevelItem(0)->toolTip(0),
+                 QString::fromUtf8("Audio: eng aac 2ch, deu ac3 5.1 · Subtitles: deu · 12 chapters"));
     QCOMPARE(f.list()->topLevelItem(restored)->text(0), late);
     // A file that keeps no run leaves the window's own settings.
     QCOMPARE(form->edtOutputdir->text(), f.folder.path());

@@ -40,3 +40,8 @@ QString ProbeWorkerPath();
 // extraArgs go before the output, for example {"-c:v","libx264"}.
 bool MakeClip(const QString &path, double seconds, const QString &size = QStringLiteral("320x240"),
               const QStringList &extraArgs = {}, bool withAudio = true);
+
+// Generates a 5 s film: H.264 320x240, two AAC tracks (eng, default; deu titled "Kommentar"), two
+// SubRip tracks (eng; deu, forced), two chapters ("Anfang", "Ende"), the title "Der Film" and an
+// attached font (font.ttf, font/ttf); returns false when ffmpeg failed.
+bool MakeFilm(const QString &path);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tests/support/ProgramFolder.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The built command-line tool (TESSIVO_CLI), copied into a program folder of its own with the real
+// ffmpeg, the probe worker and the shipped profiles; it runs with no display and no Qt platform set.
+class CliProgram
+{
+public:
+    CliProgram();
+
+    void start(const QStringList &arguments, const QString &workingDirectory);
+    bool waitForEnd() { return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit; }
+
+    ProgramFolder folder;
+    QString path;
+    QProcess process;
+};
