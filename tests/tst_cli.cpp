@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProfile.h"
 #include "storage/StorageLocations.h"
+#include "storage/TNewInifile.h"
 #include "tests/support/CliProgram.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
@@ -65,6 +66,17 @@ while IFS= read -r -d '' path; do
     sleep 0.05
   done
   [ $began = check ] || echo "$base $began" >> "$TEST_OUT.log"
+  report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
+  printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
+done
+)SH";
+
+// A probe worker that logs each file it is asked about, one a line, and answers with the report
+// of ffmpeg -i.
+const QByteArray WorkerLoggingItsFiles = R"SH(#!/bin/bash
+export LC_ALL=C
+while IFS= read -r -d '' path; do
+  printf '%s\n' "$path" >> "$TEST_LOG"
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
 done
@@ -402,7 +414,9 @@ private slots:
     }
 
     // The conversions start without waiting for the probes of their inputs, and a length that
-    // comes after its conversion began still finds an input that ends early.
+    // comes after its conversion began still finds an input that ends early. The profile has no
+    // Tracks choice, so that the transcoder picks the streams: a command line that takes the
+    // input's streams waits for them (eachInputProbedOnce).
     void conversionsDoNotWaitForTheProbes()
     {
         makeOwnClips();
@@ -410,6 +424,14 @@ private slots:
             return;
         QTemporaryDir out;
         CliProgram cli;
+        const QString profile = cli.folder.profiles() + QStringLiteral("Without Tracks.apf");
+        QVERIFY(QFile::copy(cli.folder.profiles() + Mp4Profile + QStringLiteral(".apf"), profile));
+        QFile::setPermissions(profile, QFile::permissions(profile) | QFileDevice::WriteOwner);
+        auto *ini = new TNewInifile(profile);
+        const int parameters = ini->ReadInteger(QStringLiteral("Main"), QStringLiteral("Para"), 0);
+        QCOMPARE(ini->ReadString(QStringLiteral("Main"), QString::number(parameters - 1), QString()), QStringLiteral("Tracks"));
+        ini->WriteInteger(QStringLiteral("Main"), QStringLiteral("Para"), parameters - 1);
+        TNewInifile::SaveAndFree(ini);
         const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
         QFile::remove(worker);
         cli.folder.write(QStringLiteral("tessivo-probe"), WorkerAnsweringOnceConverting);
@@ -418,7 +440,7 @@ private slots:
         env.insert(QStringLiteral("TEST_OUT"), out.path());
         env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
         cli.process.setProcessEnvironment(env);
-        cli.start({QStringLiteral("--profile"), Mp4Profile, QStringLiteral("--output"), out.path(),
+        cli.start({QStringLiteral("--profile"), QStringLiteral("Without Tracks"), QStringLiteral("--output"), out.path(),
                    m_ownClips.filePath(QStringLiteral("cut.mkv")), m_ownClips.filePath(QStringLiteral("film.avi"))},
                   m_ownClips.path());
         QVERIFY(cli.waitForEnd());
@@ -431,6 +453,42 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("cut yes\nfilm yes\n"));
         log.remove();
+    }
+
+    // Each input is probed once: a conversion that takes the input's streams waits for the probe
+    // the tool has already asked for instead of asking for another.
+    void eachInputProbedOnce_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one input") << QStringList{"a.mp4"} << 1;
+        QTest::newRow("two at once") << QStringList{"a.mp4", "c.mov"} << 2;
+    }
+
+    void eachInputProbedOnce()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, jobs);
+        QTemporaryDir out;
+        CliProgram cli;
+        const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
+        QFile::remove(worker);
+        cli.folder.write(QStringLiteral("tessivo-probe"), WorkerLoggingItsFiles);
+        QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString log = cli.folder.file(QStringLiteral("asked.log"));
+        QProcessEnvironment env = cli.process.processEnvironment();
+        env.insert(QStringLiteral("TEST_LOG"), log);
+        env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
+        cli.process.setProcessEnvironment(env);
+        QStringList arguments{"--profile", "MKV - H.264 + AAC", "--jobs", QString::number(jobs), "--output", out.path()};
+        for (const QString &input : inputs)
+            arguments << clip(input);
+        cli.start(arguments, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        QVERIFY2(cli.process.exitCode() == 0, cli.process.readAllStandardOutput().constData());
+        const QStringList asked = QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &input : inputs)
+            QVERIFY2(asked.count(clip(input)) == 1, qPrintable(asked.join(QLatin1Char('\n'))));
     }
 
 private:
