@@ -149,6 +149,7 @@ void CliBatch::startProbes()
         if (m_engine) {
             const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments, m_tracks);
             m_engine->setJobLengths(index, job.length, job.inputLength);
+            m_engine->setJobStreams(index, job.streams);
         } else if (m_probesDone == m_inputs.size()) {
             startConversion();
         }
@@ -191,6 +192,7 @@ void CliBatch::startConversion()
     for (qsizetype i = 0; i < m_records.size(); ++i) {
         jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments, m_tracks);
         jobs.last().lengthPending = !m_probed.at(i);
+        jobs.last().streamsPending = !m_probed.at(i);
     }
     ConversionOptions options;
     options.transcoderPath = m_transcoder;

@@ -168,6 +168,26 @@ void ConversionEngine::setJobLengths(int index, double length, double inputLengt
         judgeOutput(index);
 }
 
+void ConversionEngine::setJobStreams(int index, const ProbeDetails &streams)
+{
+    if (index < 0 || index >= m_jobs.size() || m_jobs[index].phase == Phase::Ended)
+        return;
+    JobState &state = m_jobs[index];
+    state.job.streamsPending = false;
+    if (state.process || state.probe)
+        return; // its command line is made already, or its own look is under way
+    state.job.streams = streams;
+    if (!state.awaitingStreams)
+        return;
+    state.awaitingStreams = false;
+    if (state.phase != Phase::Converting || m_stopping)
+        return;
+    if (streams.known)
+        launchTranscoder(index, prepareCommand(index));
+    else
+        describeInput(index);
+}
+
 bool ConversionEngine::awaitsLengths(int index) const
 {
     const JobState &state = m_jobs.at(index);
@@ -272,6 +292,7 @@ void ConversionEngine::startJob(int index, const QString &note)
     state.head.clear();
     state.checkedDuration.clear();
     state.notes.clear();
+    state.awaitingStreams = false;
     state.temporaryPath = TemporaryOutputPath(state.outputPath);
     // The streams to take are chosen from the input's own; when the task list did not describe
     // them, the input is looked at first.
@@ -284,7 +305,9 @@ void ConversionEngine::startJob(int index, const QString &note)
         addNote(index, note);
     if (!m_running || m_stopping || state.phase != Phase::Converting)
         return; // a slot of jobStarted stopped the run
-    if (describe)
+    if (describe && state.job.streamsPending)
+        state.awaitingStreams = true; // the probe under way describes the input
+    else if (describe)
         describeInput(index);
     else
         launchTranscoder(index, prepared);

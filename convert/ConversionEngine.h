@@ -49,6 +49,9 @@ public:
     void setJobLengths(int index, double length, double inputLength);
     // The job's output is converted and checked, and waits for the job's lengths to be judged.
     bool awaitsLengths(int index) const;
+    // Gives a job that has not started its transcoder the streams of its input that a probe under
+    // way found (ConversionJob::streamsPending). Streams not known: the engine looks itself.
+    void setJobStreams(int index, const ProbeDetails &streams);
 
     // Bounds the check of each finished output (0: none); a check that takes longer fails its job.
     void setCheckTimeLimit(int ms) { m_checkTimeLimitMs = ms; }
@@ -112,6 +115,7 @@ private:
         QStringList notes;
         QPointer<TranscoderProcess> process;
         QPointer<TranscoderProbe> probe;
+        bool awaitingStreams = false; // started, and waits for setJobStreams
     };
 
     void scheduleFill();

@@ -26,6 +26,9 @@ struct ConversionJob
     TrackChoice tracks = TrackChoice::AllTracks;
     // The input's streams as the task list found them; not known: the engine looks before it starts.
     ProbeDetails streams;
+    // The streams come later (ConversionEngine::setJobStreams) from a probe already under way: the
+    // job waits for them instead of looking itself.
+    bool streamsPending = false;
 };
 
 // How a run goes.

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProfile.h"
 #include "storage/StorageLocations.h"
+#include "storage/TNewInifile.h"
 #include "tests/support/CliProgram.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
@@ -71,6 +72,17 @@ while IFS= read -r -d '' path; do
       echo "$base $began" >> "$TEST_OUT.log"
     fi ;;
   esac
+  report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
+  printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
+done
+)SH";
+
+// A probe worker that logs each file it is asked about, one a line, and answers with the report
+// of ffmpeg -i.
+const QByteArray WorkerLoggingItsFiles = R"SH(#!/bin/bash
+export LC_ALL=C
+while IFS= read -r -d '' path; do
+  printf '%s\n' "$path" >> "$TEST_LOG"
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
 done
@@ -464,6 +476,42 @@ private slots:
         log.remove();
         for (const QString &seen : {QStringLiteral("cut"), QStringLiteral("film")})
             QFile::remove(out.path() + QStringLiteral(".seen.") + seen);
+    }
+
+    // Each input is probed once: a conversion that takes the input's streams waits for the probe
+    // the tool has already asked for instead of asking for another.
+    void eachInputProbedOnce_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one input") << QStringList{"a.mp4"} << 1;
+        QTest::newRow("two at once") << QStringList{"a.mp4", "c.mov"} << 2;
+    }
+
+    void eachInputProbedOnce()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, jobs);
+        QTemporaryDir out;
+        CliProgram cli;
+        const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
+        QFile::remove(worker);
+        cli.folder.write(QStringLiteral("tessivo-probe"), WorkerLoggingItsFiles);
+        QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString log = cli.folder.file(QStringLiteral("asked.log"));
+        QProcessEnvironment env = cli.process.processEnvironment();
+        env.insert(QStringLiteral("TEST_LOG"), log);
+        env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
+        cli.process.setProcessEnvironment(env);
+        QStringList arguments{"--profile", "MKV - H.264 + AAC", "--jobs", QString::number(jobs), "--output", out.path()};
+        for (const QString &input : inputs)
+            arguments << clip(input);
+        cli.start(arguments, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        QVERIFY2(cli.process.exitCode() == 0, cli.process.readAllStandardOutput().constData());
+        const QStringList asked = QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &input : inputs)
+            QVERIFY2(asked.count(clip(input)) == 1, qPrintable(asked.join(QLatin1Char('\n'))));
     }
 
 private:

@@ -154,6 +154,7 @@ private slots:
     void inputWithoutPictureIsSaidInTheLog();
     void streamsAreChosenFromTheInput_data();
     void streamsAreChosenFromTheInput();
+    void stopWhileTheInputIsLookedAt_data();
     void stopWhileTheInputIsLookedAt();
     void stopKillsEveryTranscoderAndLeavesNoTemporaryFile();
     void timeCutAtAChunkBoundary_data();
@@ -408,27 +409,34 @@ void EngineTest::streamsAreChosenFromTheInput_data()
     QTest::addColumn<QStringList>("notes");
     QTest::addColumn<QString>("refusal");     // the job fails at once with it; empty: converts
     QTest::addColumn<int>("starts");          // transcoders started: look, conversion, check
+    QTest::addColumn<bool>("later");          // the streams come from a probe under way, after the start
     const QByteArray described = "stream\tindex=0\tkind=video\tcodec=hevc\n"
                                  "stream\tindex=1\tkind=audio\tcodec=pcm_s16le\tlanguage=eng\n"
                                  "stream\tindex=2\tkind=subtitle\tcodec=hdmv_pgs_subtitle\tlanguage=deu\tsubtitle=picture\n";
     QTest::newRow("off: the transcoder chooses") << false << described << " -c:v libx264" << " -c:v libx264"
-                                                 << QStringList{} << "" << 2;
+                                                 << QStringList{} << "" << 2 << false;
     QTest::newRow("described by the task list")
         << true << described << " -c:v libx264" << " -map 0:0 -map 0:1 -c:v libx264"
-        << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"} << "" << 2;
+        << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"} << "" << 2 << false;
     QTest::newRow("looked at first") << true << QByteArray() << " -c:v libx264"
                                      << " -map 0:0 -map 0:1 -map 0:2 -c:s mov_text -c:v libx264" << QStringList{} << ""
-                                     << 3;
+                                     << 3 << false;
     QTest::newRow("copy that cannot go in")
         << true << described << " -c:v copy -c:a copy" << ""
         << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"}
         << "Audio 1 (pcm_s16le) cannot be copied into MP4 as it is: pick another Audio Codec than \"Copy (no re-encoding)\"."
-        << 0;
+        << 0 << false;
     QTest::newRow("copy, size left out")
         << true << described << " -c:v copy -s 640x480 -c:a aac" << " -map 0:0 -map 0:1 -c:v copy -c:a aac"
         << QStringList{"The video is copied without re-encoding: -s 640x480 left out",
                        "Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"}
-        << "" << 2;
+        << "" << 2 << false;
+    QTest::newRow("described by the probe under way")
+        << true << described << " -c:v libx264" << " -map 0:0 -map 0:1 -c:v libx264"
+        << QStringList{"Subtitle 2 (hdmv_pgs_subtitle, deu) cannot be stored in MP4: left out"} << "" << 2 << true;
+    QTest::newRow("the probe under way could not tell: looked at")
+        << true << QByteArray() << " -c:v libx264" << " -map 0:0 -map 0:1 -map 0:2 -c:s mov_text -c:v libx264"
+        << QStringList{} << "" << 3 << true;
 }
 
 void EngineTest::streamsAreChosenFromTheInput()
@@ -447,10 +455,18 @@ void EngineTest::streamsAreChosenFromTheInput()
     ConversionJob job = fake.job("film");
     job.profileArguments = arguments;
     job.mapStreams = mapStreams;
-    job.streams = ParseProbeDetails(streams);
+    QFETCH(bool, later);
+    job.streams = later ? ProbeDetails() : ParseProbeDetails(streams);
+    job.streamsPending = later;
     ConversionEngine engine;
     RunLog log(engine);
     engine.start({job}, fake.options(1));
+    if (later) {
+        // The job waits, starting nothing, until the streams come.
+        QTest::qWait(200);
+        QCOMPARE(fake.script.starts().size(), 0);
+        engine.setJobStreams(0, ParseProbeDetails(streams));
+    }
     QVERIFY(log.waitForEnd());
     QCOMPARE(log.reasons.value(0), refusal);
     QCOMPARE(log.outcomes.value(0), refusal.isEmpty() ? JobOutcome::Complete : JobOutcome::Failed);
@@ -464,23 +480,36 @@ void EngineTest::streamsAreChosenFromTheInput()
     }
 }
 
+void EngineTest::stopWhileTheInputIsLookedAt_data()
+{
+    QTest::addColumn<bool>("pending"); // a probe under way is to describe the input
+    QTest::newRow("looked at by the engine") << false;
+    QTest::newRow("waiting for the probe under way") << true;
+}
+
 void EngineTest::stopWhileTheInputIsLookedAt()
 {
+    QFETCH(bool, pending);
     Fake fake("probe_hang=1\ndelay_ms=0");
     ConversionJob job = fake.job("film");
     job.mapStreams = true;
+    job.streamsPending = pending;
     ConversionEngine engine;
     RunLog log(engine);
     engine.start({job, fake.job("next")}, fake.options(1));
-    QTRY_COMPARE_WITH_TIMEOUT(fake.script.starts().size(), 1, 5000);
-    QCOMPARE(engine.activeJobs(), QList<int>{0});
+    QTRY_COMPARE_WITH_TIMEOUT(fake.script.starts().size(), pending ? 0 : 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.activeJobs(), QList<int>{0}, 5000);
     engine.stop();
     QVERIFY(log.waitForEnd(5000));
     QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Stopped});
     QCOMPARE(log.outcomes.value(0), JobOutcome::Stopped);
     QVERIFY(!log.started.contains(1));
-    QCOMPARE(fake.script.starts().size(), 1); // no conversion began
+    QCOMPARE(fake.script.starts().size(), pending ? 0 : 1); // no conversion began
     QVERIFY(QDir(fake.out.path()).isEmpty());
+    // Streams that come after the stop start nothing.
+    engine.setJobStreams(0, ParseProbeDetails("stream\tindex=0\tkind=video\tcodec=h264\n"));
+    QTest::qWait(100);
+    QCOMPARE(fake.script.starts().size(), pending ? 0 : 1);
 }
 
 void EngineTest::stopKillsEveryTranscoderAndLeavesNoTemporaryFile()
