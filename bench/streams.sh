@@ -12,7 +12,8 @@
 # Usage: bench/streams.sh prepare BUILD_DIR WORK_DIR      makes the inputs and records the command
 #        bench/streams.sh --once remux-cli|remux-ffmpeg|keep-cli|keep-ffmpeg BUILD_DIR WORK_DIR
 #        bench/streams.sh clean WORK_DIR                 removes the outputs moved aside
-# Needs ffmpeg, and WORK_DIR about 3 GB free and 1 GB more for each timed remux.
+# Needs ffmpeg, and WORK_DIR about 3 GB free and 1 GB more for each timed remux. A WORK_DIR in
+# memory (/dev/shm) takes the disk's noise out of the figures: outputs are removed there instead.
 set -euo pipefail
 remux_profile="MKV - Copy all tracks (no re-encoding)"
 keep_profile="MKV - H.264 + AAC"
@@ -87,8 +88,11 @@ fi
 [[ $1 == --once ]] || { echo "usage: see the head of $0" >&2; exit 2; }
 mode=$2; build=$(cd "$3" && pwd); work=$4
 mkdir -p "$work/old"
+# In memory (tmpfs) there is no write-back to wait for and room for few films: removed at once.
+[[ $(stat -f -c %T "$work") == tmpfs ]] && in_memory=1 || in_memory=0
 for output in "$work"/out-cli/*.mkv "$work"/out-ffmpeg/*.mkv; do
-  [[ -e $output ]] && mv "$output" "$(mktemp -u "$work/old/XXXXXXXX")"
+  [[ -e $output ]] || continue
+  if ((in_memory)); then rm "$output"; else mv "$output" "$(mktemp -u "$work/old/XXXXXXXX")"; fi
 done
 case $mode in
   remux-cli) exec "$build/bin/tessivo-cli" --profile "$remux_profile" --output "$work/out-cli" "$work/in/big.mkv" >/dev/null ;;

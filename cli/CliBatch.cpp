@@ -142,6 +142,9 @@ void CliBatch::startProbes()
 {
     // As many probes at once as the machine has cores, as the task list does.
     m_probes = new ProbeQueue(m_transcoder, QThread::idealThreadCount(), TranscoderProbe::DefaultTimeLimitMs, this);
+    // The tool needs each input's length and streams, not the details the task list shows; on
+    // a large film, reading them from the header spares a conversion the wait for decoded frames.
+    m_probes->setHeaderOnly(true);
     connect(m_probes, &ProbeQueue::probed, this,
             [this](int index, bool started, const QString &report, const QByteArray &details) {
         // Not started or out of time: the input goes on without a length, as in the task list.

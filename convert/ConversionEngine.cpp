@@ -342,6 +342,7 @@ void ConversionEngine::describeInput(int index)
     JobState &state = m_jobs[index];
     auto *probe = new TranscoderProbe(this);
     probe->setUrgent(true);
+    probe->setHeaderOnly(true); // the streams are all it needs
     state.probe = probe;
     connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { describeDone(index, report); },
             Qt::QueuedConnection);
@@ -459,6 +460,8 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     auto *probe = new TranscoderProbe(this);
     probe->setTimeLimit(m_checkTimeLimitMs);
     probe->setUrgent(true);
+    // The length is all it needs; an output without one in its header gets the full look.
+    probe->setHeaderOnly(true);
     state.probe = probe;
     connect(probe, &TranscoderProbe::done, this, [this, index](const QString &report) { checkDone(index, report); },
             Qt::QueuedConnection);

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+// A request is a path's bytes and a NUL; one that starts with this byte asks only for what the
+// file's header says.
+constexpr char ProbeHeaderOnlyMark = '\x01';
+
 // A probe worker's answer about one file, as it travels on the worker's standard output:
 //   "TESSIVO-PROBE <R> <D>\n" <R bytes of report> <D bytes of details> "TESSIVO-PROBE-END\n"
 struct ProbeFrame

@@ -54,7 +54,7 @@ qint64 ProbeWorker::processId() const
     return m_process->processId();
 }
 
-void ProbeWorker::ask(const QString &path, int timeLimitMs)
+void ProbeWorker::ask(const QString &path, int timeLimitMs, bool headerOnly)
 {
     m_busy = true;
     m_buffer.clear();
@@ -64,6 +64,11 @@ void ProbeWorker::ask(const QString &path, int timeLimitMs)
     const qsizetype nul = request.indexOf('\0');
     if (nul >= 0)
         request.truncate(nul);
+    // A relative name that starts with the header-only mark is asked for as "./name".
+    if (request.startsWith(ProbeHeaderOnlyMark))
+        request.prepend("./");
+    if (headerOnly)
+        request.prepend(ProbeHeaderOnlyMark);
     request.append('\0');
     m_process->write(request);
     if (timeLimitMs > 0)

@@ -41,7 +41,9 @@ public:
     qint64 processId() const;
 
     // Hands the worker one file; answered() follows once, unless the worker is killed first.
-    void ask(const QString &path, int timeLimitMs);
+    // headerOnly: what the file's header says is enough (its streams and length), where the
+    // container holds them there; no frame is decoded then.
+    void ask(const QString &path, int timeLimitMs, bool headerOnly = false);
 
 signals:
     void answered(const ProbeWorkerAnswer &answer);

@@ -102,10 +102,10 @@ QList<qint64> ProbeWorkerPool::workerProcessIds() const
 }
 
 ProbeWorkerPool::Ticket ProbeWorkerPool::ask(const QString &path, int timeLimitMs, QObject *context,
-                                             AnswerHandler handler, bool urgent)
+                                             AnswerHandler handler, bool urgent, bool headerOnly)
 {
     const Ticket ticket = m_nextTicket++;
-    Request request{ticket, path, timeLimitMs, context, std::move(handler)};
+    Request request{ticket, path, timeLimitMs, context, std::move(handler), headerOnly};
     if (urgent)
         m_waiting.push_front(std::move(request));
     else
@@ -163,7 +163,7 @@ void ProbeWorkerPool::dispatch()
         worker->idle->stop();
         worker->request = std::move(m_waiting.front());
         m_waiting.pop_front();
-        worker->process->ask(worker->request.path, worker->request.timeLimitMs);
+        worker->process->ask(worker->request.path, worker->request.timeLimitMs, worker->request.headerOnly);
     }
     if (m_waiting.empty()) {
         m_grow.stop();

@@ -50,7 +50,9 @@ public:
     // call of ours, never from within ask(), unless the context is gone or the file is dropped
     // first. Unavailable answers mean: probe it another way.
     // An urgent file goes before those waiting (a run waits on it; the task list does not).
-    Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler, bool urgent = false);
+    // headerOnly: see ProbeWorker::ask.
+    Ticket ask(const QString &path, int timeLimitMs, QObject *context, AnswerHandler handler, bool urgent = false,
+               bool headerOnly = false);
     // Starts a worker when none runs, so that the first file need not wait for one to come up.
     void warmUp();
     // Forgets a file: its handler is not called. A worker already on it finishes it unheard.
@@ -71,6 +73,7 @@ private:
         int timeLimitMs = 0;
         QPointer<QObject> context;
         AnswerHandler handler;
+        bool headerOnly = false;
     };
     struct Worker
     {

@@ -192,7 +192,7 @@ bool TranscoderProbe::start(const QString &program, const QString &inputPath)
     if (!m_pool)
         return startTranscoder();
     m_ticket = m_pool->ask(inputPath, m_timeLimitMs, this,
-                           [this](const ProbeWorkerAnswer &answer) { workerAnswered(answer); }, m_urgent);
+                           [this](const ProbeWorkerAnswer &answer) { workerAnswered(answer); }, m_urgent, m_headerOnly);
     return true;
 }
 

@@ -102,6 +102,10 @@ public:
     void setReportLimit(qsizetype bytes) { m_reportLimit = bytes; }
     // A probe that a run waits on goes before the task list's when the probe workers are busy.
     void setUrgent(bool urgent) { m_urgent = urgent; }
+    // The file's streams and length are all that is wanted: a probe worker reads them from the
+    // header where the container holds them there (ProbeWorker::ask), and the report is then
+    // the dump of that header. The transcoder itself always takes the full look.
+    void setHeaderOnly(bool headerOnly) { m_headerOnly = headerOnly; }
 
     // False when the transcoder could not be started; done() is not emitted then.
     bool start(const QString &program, const QString &inputPath);
@@ -135,4 +139,5 @@ private:
     QString m_inputPath;
     bool m_timedOut = false;
     bool m_urgent = false;
+    bool m_headerOnly = false;
 };

@@ -1,8 +1,8 @@
 // The probe worker: its request reader, with a probe stub, and its probe over bytes in memory.
 // Input: any bytes. The reader gets them in pieces of changing size (a read of a pipe) under a
 // small request limit, so that over-long requests occur; the memory probe gets them whole.
-// Properties: one request per NUL, each the bytes before it or, over the limit, an empty one marked
-// too long; the framed answers read back; nothing crashes; a memory probe's report stays within
+// Properties: one request per NUL, each the bytes before it (less a leading header-only mark, which
+// it tells) or, over the limit, an empty one marked too long; the framed answers read back; nothing crashes; a memory probe's report stays within
 // its limit and its details are well-formed lines ending with the chapters line.
 
 #include "fuzz/FuzzSupport.h"
@@ -49,7 +49,9 @@ void CheckRequestReader(const std::uint8_t *data, std::size_t size)
         FUZZ_CHECK(count < expected.size());
         const std::string &want = expected[count++];
         FUZZ_CHECK(request.tooLong == (want.size() > SmallRequestLimit));
-        FUZZ_CHECK(request.path == (request.tooLong ? std::string() : want));
+        const bool marked = !want.empty() && want[0] == ProbeHeaderOnlyMark;
+        FUZZ_CHECK(request.headerOnly == (marked && !request.tooLong));
+        FUZZ_CHECK(request.path == (request.tooLong ? std::string() : want.substr(marked ? 1 : 0)));
         // The stub's answer: the path as report. Its frame says the sizes that follow.
         const std::string framed = FramedProbeAnswer({request.path, "chapters\tcount=0\n"});
         const std::string header = "TESSIVO-PROBE " + std::to_string(request.path.size()) + " 17\n";
@@ -63,7 +65,8 @@ void CheckRequestReader(const std::uint8_t *data, std::size_t size)
 
 void CheckMemoryProbe(const std::uint8_t *data, std::size_t size)
 {
-    const ProbeAnswer answer = ProbeInputMemory("input", data, size);
+    // Header-only or the full look, by the input's size: both read the same untrusted bytes.
+    const ProbeAnswer answer = ProbeInputMemory("input", data, size, size % 2 == 1);
     FUZZ_CHECK(answer.report.size() <= MaxProbeReportBytes);
     if (answer.details.empty())
         return;

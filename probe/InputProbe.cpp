@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -57,10 +58,34 @@ void SettleStreamParameters(AVFormatContext &input)
     }
 }
 
+// Whether the header just read already says all a header-only probe answers: every stream's kind,
+// codec, tags and shape, and the length. Only for the containers whose headers were found to
+// agree with the full look (Matroska, WebM, MP4, MOV); a file without a length in its header (one
+// cut short, for one) gets the full look, which estimates it.
+bool HeaderSuffices(const AVFormatContext &input)
+{
+    const std::string_view format = input.iformat ? input.iformat->name : "";
+    if (format != "matroska,webm" && format != "mov,mp4,m4a,3gp,3g2,mj2")
+        return false;
+    if ((input.ctx_flags & AVFMTCTX_NOHEADER) || input.nb_streams == 0 || input.duration == AV_NOPTS_VALUE
+        || input.duration <= 0)
+        return false;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVCodecParameters &codec = *input.streams[i]->codecpar;
+        if (codec.codec_id == AV_CODEC_ID_NONE)
+            return false;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && (codec.width <= 0 || codec.height <= 0))
+            return false;
+        if (codec.codec_type == AVMEDIA_TYPE_AUDIO && (codec.ch_layout.nb_channels <= 0 || codec.sample_rate <= 0))
+            return false;
+    }
+    return true;
+}
+
 // Opens input (allocated, its I/O set for a memory probe) under openName and probes it; the
 // report names the input shownName, as ffmpeg names the path it was given.
 ProbeAnswer Probe(AVFormatContext *input, const char *openName, const std::string &shownName,
-                  const char *protocols)
+                  const char *protocols, bool headerOnly)
 {
     ProbeLogCapture capture;
     ProbeAnswer answer;
@@ -77,14 +102,17 @@ ProbeAnswer Probe(AVFormatContext *input, const char *openName, const std::strin
         return answer;
     }
 
-    // Decoding a few frames on one thread finds the same parameters at a fraction of the cost.
-    const unsigned streams = input->nb_streams;
-    std::vector<AVDictionary *> streamOptions(std::max(streams, 1u), nullptr);
-    for (unsigned i = 0; i < streams; ++i)
-        av_dict_set(&streamOptions[i], "threads", "1", 0);
-    const int found = avformat_find_stream_info(input, streamOptions.data());
-    for (AVDictionary *&o : streamOptions)
-        av_dict_free(&o);
+    int found = 0;
+    if (!headerOnly || !HeaderSuffices(*input)) {
+        // Decoding a few frames on one thread finds the same parameters at a fraction of the cost.
+        const unsigned streams = input->nb_streams;
+        std::vector<AVDictionary *> streamOptions(std::max(streams, 1u), nullptr);
+        for (unsigned i = 0; i < streams; ++i)
+            av_dict_set(&streamOptions[i], "threads", "1", 0);
+        found = avformat_find_stream_info(input, streamOptions.data());
+        for (AVDictionary *&o : streamOptions)
+            av_dict_free(&o);
+    }
 
     bool dump = true;
     if (found < 0) {
@@ -149,16 +177,16 @@ std::int64_t SeekMemory(void *opaque, std::int64_t offset, int whence)
 
 } // namespace
 
-ProbeAnswer ProbeInputFile(const std::string &path)
+ProbeAnswer ProbeInputFile(const std::string &path, bool headerOnly)
 {
     AVFormatContext *input = avformat_alloc_context();
     if (!input)
         return {path + ": " + ErrorText(AVERROR(ENOMEM)) + "\n", {}};
     // The "file:" prefix makes any name a file name; the list keeps every open to local files.
-    return Probe(input, ("file:" + path).c_str(), path, "file");
+    return Probe(input, ("file:" + path).c_str(), path, "file", headerOnly);
 }
 
-ProbeAnswer ProbeInputMemory(const std::string &name, const std::uint8_t *data, std::size_t size)
+ProbeAnswer ProbeInputMemory(const std::string &name, const std::uint8_t *data, std::size_t size, bool headerOnly)
 {
     constexpr int BufferSize = 32768;
     MemoryInput memory{data, size, 0};
@@ -172,7 +200,7 @@ ProbeAnswer ProbeInputMemory(const std::string &name, const std::uint8_t *data, 
     } else {
         input->pb = io;
         // Nothing beyond the bytes given: a demuxer that would open another file may not.
-        answer = Probe(input, name.c_str(), name, "none");
+        answer = Probe(input, name.c_str(), name, "none", headerOnly);
     }
     if (io)
         av_freep(&io->buffer);

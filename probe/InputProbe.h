@@ -12,8 +12,13 @@
 
 // The input is read as a local file whatever its name looks like ("http:x" is a file name too);
 // no other protocol is used, also not by a demuxer that opens further files.
-ProbeAnswer ProbeInputFile(const std::string &path);
+// headerOnly: where the container's header holds every stream and the length (HeaderSuffices), no
+// frame is read or decoded, which on a large file costs a fraction of the full look; the report is
+// then ffmpeg's dump of what the header says (the same length and stream list, fewer details:
+// no bit rate, no start, no pixel format). Elsewhere the full look is taken.
+ProbeAnswer ProbeInputFile(const std::string &path, bool headerOnly = false);
 
 // The same probe over bytes in memory; name stands for the path (format guessing by its
 // extension, the dump's "from '...'").
-ProbeAnswer ProbeInputMemory(const std::string &name, const std::uint8_t *data, std::size_t size);
+ProbeAnswer ProbeInputMemory(const std::string &name, const std::uint8_t *data, std::size_t size,
+                             bool headerOnly = false);

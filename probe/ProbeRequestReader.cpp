@@ -28,7 +28,9 @@ bool ProbeRequestReader::next(ProbeRequest &request)
             if (skipped + length > FMaxRequestBytes) {
                 request.tooLong = true;
             } else {
-                request.path.assign(begin, length);
+                request.headerOnly = length > 0 && begin[0] == ProbeHeaderOnlyMark;
+                const std::size_t mark = request.headerOnly ? 1 : 0;
+                request.path.assign(begin + mark, length - mark);
             }
             FStart += length + 1;
             return true;

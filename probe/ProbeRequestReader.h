@@ -6,10 +6,15 @@
 #include <sys/types.h>
 #include <utility>
 
+// A request that starts with this byte asks only for what the file's header says (see
+// ProbeInputFile); the path follows it. No path the client sends starts with it.
+constexpr char ProbeHeaderOnlyMark = '\x01';
+
 // One request: a path's bytes as the file system has them.
 struct ProbeRequest
 {
     std::string path;
+    bool headerOnly = false;
     // Longer than the reader's limit: its bytes were skipped and path is empty.
     bool tooLong = false;
 };

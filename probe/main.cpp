@@ -1,5 +1,5 @@
 // tessivo-probe: answers probe requests on standard input, one after another, until its end.
-// Request: a path's bytes and one NUL byte. Answer on standard output, flushed after each:
+// Request: a path's bytes and one NUL byte; a leading SOH byte asks for the header only. Answer on standard output, flushed after each:
 // "TESSIVO-PROBE <R> <D>\n", R bytes of report, D bytes of stream details, "TESSIVO-PROBE-END\n".
 
 #include "probe/InputProbe.h"
@@ -44,7 +44,7 @@ int main()
     ProbeRequestReader reader([](char *buffer, std::size_t size) { return ::read(STDIN_FILENO, buffer, size); });
     ProbeRequest request;
     while (reader.next(request)) {
-        const ProbeAnswer answer = request.tooLong ? ProbeAnswer() : ProbeInputFile(request.path);
+        const ProbeAnswer answer = request.tooLong ? ProbeAnswer() : ProbeInputFile(request.path, request.headerOnly);
         if (!WriteAll(answers, FramedProbeAnswer(answer)))
             return 1;
     }

@@ -45,6 +45,7 @@ void ProbeQueue::startMore()
         const int index = m_next++;
         auto *probe = new TranscoderProbe(this);
         probe->setTimeLimit(m_timeLimitMs);
+        probe->setHeaderOnly(m_headerOnly);
         connect(probe, &TranscoderProbe::done, this, [this, probe, index](const QString &report) {
             m_running.removeOne(probe);
             probe->deleteLater();

@@ -23,6 +23,9 @@ public:
 
     // Appends files, numbered on from those added before, and starts what may start.
     void add(const QStringList &paths);
+    // Probes started from now on want only the files' streams and lengths
+    // (TranscoderProbe::setHeaderOnly).
+    void setHeaderOnly(bool headerOnly) { m_headerOnly = headerOnly; }
     // Kills the running probes; nothing further starts or is reported.
     void stop();
 
@@ -41,5 +44,6 @@ private:
     int m_next = 0;
     bool m_stopped = false;
     bool m_starting = false;
+    bool m_headerOnly = false;
     QList<TranscoderProbe *> m_running;
 };

@@ -60,6 +60,7 @@ QString StreamKinds(const QString &path)
 const QByteArray WorkerAnsweringOnceConverting = R"SH(#!/bin/bash
 export LC_ALL=C
 while IFS= read -r -d '' path; do
+  path=${path#$'\001'} # a header-only request: answered with the full look here
   base=$(basename "$path"); base=${base%.*}
   case $base in .*.part-*) ;; *)
     if [ ! -e "$TEST_OUT.seen.$base" ] && [[ " $TEST_HELD " == *" $base "* ]]; then
@@ -82,6 +83,7 @@ done
 const QByteArray WorkerLoggingItsFiles = R"SH(#!/bin/bash
 export LC_ALL=C
 while IFS= read -r -d '' path; do
+  path=${path#$'\001'} # a header-only request: answered with the full look here
   printf '%s\n' "$path" >> "$TEST_LOG"
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"

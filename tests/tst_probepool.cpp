@@ -62,10 +62,11 @@ struct QueueRun
 };
 
 QueueRun ProbeAll(const QString &transcoder, const QStringList &paths, int timeLimitMs = 20000,
-                  const std::function<void()> &whileRunning = {})
+                  const std::function<void()> &whileRunning = {}, bool headerOnly = false)
 {
     QueueRun run;
     ProbeQueue queue(transcoder, 2, timeLimitMs);
+    queue.setHeaderOnly(headerOnly);
     QObject::connect(&queue, &ProbeQueue::probed, &queue,
                      [&run](int index, bool started, const QString &report, const QByteArray &details) {
                          run.reports.insert(index, report);
@@ -97,6 +98,8 @@ private slots:
     void aFrameArrivesInPieces();
     void details();
     void answersStayInStepOverFewWorkers();
+    void requestsSayHowFarToLook_data();
+    void requestsSayHowFarToLook();
     void aFailingWorkerCostsOneFile_data();
     void aFailingWorkerCostsOneFile();
     void aWorkerKilledMidAddCostsOneFile_data();
@@ -211,6 +214,30 @@ void ProbePoolTest::answersStayInStepOverFewWorkers()
     ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.file(QStringLiteral("wmaspi.dll")));
     QVERIFY(pool);
     QVERIFY(pool->workerCount() <= 2);
+}
+
+void ProbePoolTest::requestsSayHowFarToLook_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("headerOnly");
+    QTest::addColumn<QByteArray>("request");
+    const QByteArray mark(1, ProbeHeaderOnlyMark);
+    QTest::newRow("full look") << "/clips/a.avi" << false << QByteArray("/clips/a.avi");
+    QTest::newRow("header only") << "/clips/a.avi" << true << mark + "/clips/a.avi";
+    // A relative name that starts with the mark itself is not taken for a header-only request.
+    QTest::newRow("name starting with the mark") << QString::fromLatin1(mark + "a.avi") << false << "./" + mark + "a.avi";
+    QTest::newRow("the same, header only") << QString::fromLatin1(mark + "a.avi") << true << mark + "./" + mark + "a.avi";
+}
+
+void ProbePoolTest::requestsSayHowFarToLook()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, headerOnly);
+    QFETCH(QByteArray, request);
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    const QueueRun run = ProbeAll(folder.file(QStringLiteral("wmaspi.dll")), {path}, 20000, {}, headerOnly);
+    QVERIFY2(run.reports.value(0).toLatin1().contains("from '" + request + "':"), qPrintable(run.reports.value(0)));
 }
 
 void ProbePoolTest::aFailingWorkerCostsOneFile_data()

@@ -276,6 +276,8 @@ private slots:
     void reportKeepsItsFirstMebibyte();
     void reportReadsLikeTheTranscoders_data();
     void reportReadsLikeTheTranscoders();
+    void headerOnlyAgreesWithTheFullLook_data();
+    void headerOnlyAgreesWithTheFullLook();
     void answersStayInStepWithRequests();
     void namesAreLocalFiles_data();
     void namesAreLocalFiles();
@@ -564,6 +566,38 @@ void ProbeWorkerTest::reportReadsLikeTheTranscoders()
         QVERIFY2(lines[lines.size() - 2].startsWith("chapters\tcount="), answer.details.constData());
         QCOMPARE(lines.size() - 2, expected.count(QStringLiteral("  Stream #")));
     }
+}
+
+void ProbeWorkerTest::headerOnlyAgreesWithTheFullLook_data()
+{
+    addFixtureRows();
+}
+
+// What a header-only request answers (the length, the streams, a failure) is what the full look
+// finds, for the containers that skip the frames and for those that cannot.
+void ProbeWorkerTest::headerOnlyAgreesWithTheFullLook()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, failure);
+
+    Worker worker;
+    QVERIFY(worker.started());
+    worker.send(path);
+    worker.send(ProbeHeaderOnlyMark + path);
+    const WorkerAnswer full = worker.answer();
+    const WorkerAnswer header = worker.answer();
+    QVERIFY(full.framed && header.framed);
+    QCOMPARE(worker.finish(), 0);
+
+    const QString shownPath = QFile::decodeName(path);
+    const QString fullReport = QString::fromUtf8(full.report);
+    const QString headerReport = QString::fromUtf8(header.report);
+    QCOMPARE(ParseProbeReport(headerReport, shownPath).duration, ParseProbeReport(fullReport, shownPath).duration);
+    QCOMPARE(ParseProbeReport(headerReport, shownPath).frameSize, ParseProbeReport(fullReport, shownPath).frameSize);
+    QCOMPARE(header.details, full.details);
+    if (!failure.isEmpty())
+        QVERIFY2(headerReport.endsWith(shownPath + QStringLiteral(": ") + failure + QLatin1Char('\n')),
+                 qPrintable(headerReport));
 }
 
 void ProbeWorkerTest::answersStayInStepWithRequests()
