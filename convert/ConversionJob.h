@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/EncodeChoices.h"
 #include "convert/StreamMapping.h"
 #include "tasks/ProbeDetails.h"
 
@@ -29,6 +30,8 @@ struct ConversionJob
     // The streams come later (ConversionEngine::setJobStreams) from a probe already under way: the
     // job waits for them instead of looking itself.
     bool streamsPending = false;
+    // Quality, target size and loudness as the profile chose them.
+    EncodeChoices encode;
 };
 
 // How a run goes.
