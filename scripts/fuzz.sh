@@ -1,13 +1,13 @@
 #!/bin/sh
 # Builds the fuzz harnesses with clang and runs each for SECONDS (default 60), one after another.
-#   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress profile queue probeanswer probeworker
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress loudnorm profile queue probeanswer probeworker
 # Seeds come from fuzz/corpus/<harness> (and the shipped profiles); what a run learns is kept
 # in build-fuzz/corpus/<harness>, a finding's input in build-fuzz/findings/<harness>/.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-harnesses=${*:-"inifile probe progress profile queue probeanswer probeworker"}
+harnesses=${*:-"inifile probe progress loudnorm profile queue probeanswer probeworker"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
 cmake --build build-fuzz
