@@ -4,6 +4,7 @@
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
 #include "convert/CopiedStreams.h"
+#include "convert/EncodePasses.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
 #include "platform/FileNames.h"
@@ -12,6 +13,7 @@
 #include "tasks/TimeText.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -56,6 +58,28 @@ QString GiveModificationTime(const QString &inputPath, const QString &outputPath
     if (!output.open(QIODevice::ReadOnly) || !output.setFileTime(time, QFileDevice::FileModificationTime))
         return QStringLiteral("%1: %2").arg(outputPath, output.errorString());
     return {};
+}
+
+// The pass logs of a job: beside its temporary output and named after it, so that they are its own
+// and a later run removes them when a killed one left them.
+QString PassLogPath(const QString &temporaryPath)
+{
+    return temporaryPath + QStringLiteral(".passlog");
+}
+
+// Every file an encoder made of the log name: x264 writes LOG-0.log and LOG-0.log.mbtree (with
+// ".temp" while it runs), x265 its stats and ".cutree".
+void RemovePassLogs(const QString &passLog)
+{
+    const QFileInfo log(passLog);
+    QDir folder = log.dir();
+    for (const QString &name : folder.entryList({log.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
+}
+
+TranscoderCommand PassCommand(const EncodePass &pass)
+{
+    return {CommandLineText(pass.arguments), pass.arguments};
 }
 
 bool DropsThePicture(const QString &profileArguments)
@@ -164,6 +188,18 @@ void ConversionEngine::setJobLengths(int index, double length, double inputLengt
     state.job.length = length;
     state.job.inputLength = inputLength;
     state.job.lengthPending = false;
+    if (state.awaitingLengths) {
+        state.awaitingLengths = false;
+        if (state.phase != Phase::Converting || m_stopping)
+            return;
+        if (state.job.mapStreams && !state.job.streams.known && state.job.streamsPending)
+            state.awaitingStreams = true;
+        else if (state.job.mapStreams && !state.job.streams.known)
+            describeInput(index);
+        else
+            launchTranscoder(index, prepareCommand(index));
+        return;
+    }
     if (waiting && !m_stopping)
         judgeOutput(index);
 }
@@ -287,6 +323,10 @@ void ConversionEngine::startJob(int index, const QString &note)
     state.startOrder = ++m_started;
     state.chunkCount = 0;
     state.position = 0;
+    state.passPosition = 0;
+    state.passOutput.clear();
+    state.sizeShortfall.clear();
+    state.awaitingLengths = false;
     state.lastByte = 0;
     state.output.clear();
     state.head.clear();
@@ -297,15 +337,19 @@ void ConversionEngine::startJob(int index, const QString &note)
     // The streams to take are chosen from the input's own; when the task list did not describe
     // them, the input is looked at first.
     const bool describe = state.job.mapStreams && !state.job.streams.known;
+    // A target size needs the seconds converted: a job whose lengths come later waits for them.
+    const bool waitLengths = state.job.lengthPending && state.job.encode.targetBytes > 0;
     PreparedCommand prepared;
-    if (!describe)
+    if (!describe && !waitLengths)
         prepared = prepareCommand(index);
     Q_EMIT jobStarted(index);
     if (!note.isEmpty() && m_running && !m_stopping && state.phase == Phase::Converting)
         addNote(index, note);
     if (!m_running || m_stopping || state.phase != Phase::Converting)
         return; // a slot of jobStarted stopped the run
-    if (describe && state.job.streamsPending)
+    if (waitLengths)
+        state.awaitingLengths = true;
+    else if (describe && state.job.streamsPending)
         state.awaitingStreams = true; // the probe under way describes the input
     else if (describe)
         describeInput(index);
@@ -320,6 +364,7 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
     const CopiedStreams copied = PlanCopiedStreams(state.job.profileArguments);
     const QString arguments = copied.arguments;
     QStringList streams;
+    ConversionParts parts;
     prepared.notes = copied.notes;
     if (state.job.mapStreams) {
         const QStringList words = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -330,11 +375,122 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
         prepared.refusal = CopyRefusal(mapping, rules, copied.video, copied.audio);
         prepared.notes << mapping.notes << CopyNotes(mapping, rules, copied.video);
         streams = mapping.arguments;
+        parts.audioStreams = 0;
+        for (const ProbeStream &stream : mapping.mapped) {
+            const QString map = QStringLiteral("0:%1").arg(stream.index);
+            if (stream.kind == QLatin1String("video") && parts.firstVideoMap.isEmpty())
+                parts.firstVideoMap = map;
+            if (stream.kind == QLatin1String("audio") && parts.firstAudioMap.isEmpty())
+                parts.firstAudioMap = map;
+            parts.audioStreams += stream.kind == QLatin1String("audio") ? 1 : 0;
+        }
     }
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
     state.commandLine = ConversionCommand(state.job.inputPath, streams, arguments, options, state.outputPath).text;
     prepared.command = ConversionCommand(state.job.inputPath, streams, arguments, options, state.temporaryPath);
+    parts.input = state.job.inputPath;
+    parts.streams = streams;
+    parts.profile = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    parts.taskOptions = options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    planPasses(index, prepared, parts);
     return prepared;
+}
+
+void ConversionEngine::planPasses(int index, PreparedCommand &prepared, ConversionParts parts)
+{
+    JobState &state = m_jobs[index];
+    state.plan = {};
+    state.pass = 0;
+    state.retried = false;
+    state.doneWeight = 0;
+    state.totalWeight = 1;
+    const EncodeChoices &choices = state.job.encode;
+    if (choices.targetBytes <= 0 && choices.loudness == 0)
+        return; // the one conversion, as it always was
+    parts.output = state.temporaryPath;
+    state.passLog = PassLogPath(state.temporaryPath);
+    state.encode = {parts, choices, ExpectedSeconds(state.job), state.passLog, std::nullopt, 0};
+    state.plan = PlanEncodePasses(state.encode);
+    prepared.notes << state.plan.notes;
+    if (!state.plan.refusal.isEmpty()) {
+        prepared.refusal = state.plan.refusal;
+        return;
+    }
+    state.totalWeight = 0;
+    QStringList lines;
+    for (const EncodePass &pass : state.plan.passes) {
+        state.totalWeight += pass.weight;
+        lines << CommandLineText(pass.arguments).replace(state.temporaryPath, state.outputPath);
+    }
+    state.commandLine = lines.join(QLatin1Char('\n'));
+    prepared.command = PassCommand(state.plan.passes.first());
+}
+
+void ConversionEngine::replan(int index)
+{
+    JobState &state = m_jobs[index];
+    // The passes still to come keep their place from the end, and the one that ended is the one
+    // before them (-1 when a measurement that found nothing dropped itself from the plan).
+    const qsizetype after = state.plan.passes.size() - state.pass - 1;
+    state.plan = PlanEncodePasses(state.encode);
+    state.pass = static_cast<int>(state.plan.passes.size() - after - 1);
+}
+
+bool ConversionEngine::continuePasses(int index)
+{
+    JobState &state = m_jobs[index];
+    if (state.plan.passes.isEmpty())
+        return false;
+    const EncodePass done = state.plan.passes.at(state.pass);
+    state.doneWeight += done.weight;
+    if (done.kind == EncodePass::Kind::MeasureLoudness) {
+        state.encode.loudness = ParseLoudnormReport(state.passOutput);
+        if (!state.encode.loudness) {
+            state.encode.choices.loudness = 0;
+            addNote(index, tr("The loudness could not be measured (the sound may be silent): converted without changing it."));
+        }
+        replan(index); // the measurement is the pass that ended
+    }
+    if (state.pass + 1 < state.plan.passes.size()) {
+        ++state.pass;
+    } else if (state.plan.checksSize) {
+        const qint64 target = state.job.encode.targetBytes;
+        const qint64 size = QFileInfo(state.temporaryPath).size();
+        if (WithinTargetSize(size, target))
+            return false;
+        const double percent = 100.0 * size / target;
+        if (state.retried) {
+            if (size > target) {
+                endJob(index, JobOutcome::Failed,
+                       tr("The output came out at %1 % of the target size, over it, and is not kept.").arg(percent, 0, 'f', 1));
+                return true;
+            }
+            state.sizeShortfall = tr("The output came out at %1 % of the target size, under 95 % of it.").arg(percent, 0, 'f', 1);
+            return false;
+        }
+        state.retried = true;
+        state.encode.videoBitRate = CorrectedVideoBitRate(state.plan.videoBitRate, size, target, state.encode.seconds);
+        addNote(index, tr("The output came out at %1 % of the target size: encoding once more at %2 kb/s.")
+                           .arg(percent, 0, 'f', 1)
+                           .arg(state.encode.videoBitRate / 1000));
+        if (state.phase != Phase::Converting || m_stopping)
+            return true;
+        replan(index);
+        if (!state.plan.refusal.isEmpty()) {
+            endJob(index, JobOutcome::Failed, state.plan.refusal);
+            return true;
+        }
+        state.pass = static_cast<int>(state.plan.passes.size()) - 1;
+        state.totalWeight += state.plan.passes.last().weight;
+    } else {
+        return false;
+    }
+    state.chunkCount = 0;
+    state.passPosition = 0;
+    state.lastByte = 0;
+    state.passOutput.clear();
+    startTranscoder(index, PassCommand(state.plan.passes.at(state.pass)));
+    return true;
 }
 
 void ConversionEngine::describeInput(int index)
@@ -379,7 +535,12 @@ void ConversionEngine::launchTranscoder(int index, const PreparedCommand &prepar
         endJob(index, JobOutcome::Failed, prepared.refusal);
         return;
     }
-    const TranscoderCommand &command = prepared.command;
+    startTranscoder(index, prepared.command);
+}
+
+void ConversionEngine::startTranscoder(int index, const TranscoderCommand &command)
+{
+    JobState &state = m_jobs[index];
     auto *process = new TranscoderProcess(TranscoderProcess::ConversionChunk, this);
     state.process = process;
     connect(process, &TranscoderProcess::chunkRead, this,
@@ -409,6 +570,9 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
 {
     JobState &state = m_jobs[index];
     state.output += chunk;
+    state.passOutput += chunk;
+    if (state.passOutput.size() > HeadKeep)
+        state.passOutput.remove(0, state.passOutput.size() - HeadKeep / 2);
     if (state.head.size() < HeadKeep)
         state.head += chunk.left(HeadKeep - state.head.size());
     if (state.output.size() > LogKeep + LogKeep / 4)
@@ -420,8 +584,16 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
     ++state.chunkCount;
     if (counts) {
         const std::optional<double> time = ProgressTimeIn(text);
-        if (time && *time > state.position)
-            state.position = *time;
+        if (time && *time > state.passPosition)
+            state.passPosition = *time;
+        // With several passes each fills its part of the job, by the work it does.
+        const double length = state.job.length > 0 ? state.job.length : state.encode.seconds;
+        if (state.plan.passes.size() > 1 && length > 0) {
+            const double part = std::min(state.passPosition / length, 1.0) * state.plan.passes.at(state.pass).weight;
+            state.position = std::max(state.position, length * (state.doneWeight + part) / state.totalWeight);
+        } else {
+            state.position = std::max(state.position, state.passPosition);
+        }
     }
     if (counts && state.phase == Phase::Converting)
         Q_EMIT jobProgress(index, state.position);
@@ -455,6 +627,8 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
         endJob(index, JobOutcome::Failed, named(state, writeError));
         return;
     }
+    if (continuePasses(index))
+        return;
     // The file must read back as media with a duration before it may replace anything.
     state.phase = Phase::Checking;
     auto *probe = new TranscoderProbe(this);
@@ -525,7 +699,7 @@ void ConversionEngine::judgeOutput(int index)
     state.temporaryPath.clear();
     noteMissingPicture(index);
     // What was converted, by the transcoder's word and by the file's; the output stays either way.
-    const double converted = std::max(state.position, TimeToSeconds(duration));
+    const double converted = std::max(state.passPosition, TimeToSeconds(duration));
     const double expected = ExpectedSeconds(state.job);
     if (EndsEarly(converted, expected)) {
         endJob(index, JobOutcome::Failed,
@@ -540,6 +714,10 @@ void ConversionEngine::judgeOutput(int index)
         const QString dateError = GiveModificationTime(state.job.inputPath, state.outputPath);
         if (!dateError.isEmpty())
             addNote(index, tr("The input's modification time could not be given to the output: %1").arg(dateError));
+    }
+    if (!state.sizeShortfall.isEmpty()) {
+        endJob(index, JobOutcome::Failed, state.sizeShortfall);
+        return;
     }
     endJob(index, JobOutcome::Complete, QString());
 }
@@ -592,6 +770,8 @@ void ConversionEngine::killJob(int index)
         QFile::remove(state.temporaryPath);
         state.temporaryPath.clear();
     }
+    if (!state.passLog.isEmpty())
+        RemovePassLogs(state.passLog);
 }
 
 void ConversionEngine::finishRun(RunEnd end)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/ConversionJob.h"
+#include "convert/EncodePasses.h"
 #include "convert/RunFiles.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
@@ -116,6 +117,19 @@ private:
         QPointer<TranscoderProcess> process;
         QPointer<TranscoderProbe> probe;
         bool awaitingStreams = false; // started, and waits for setJobStreams
+        bool awaitingLengths = false; // started, and its target size waits for setJobLengths
+        // The passes of a job with a target size or a loudness (none otherwise), the one running,
+        // and what progress has of them.
+        EncodeRequest encode;
+        EncodePlan plan;
+        int pass = 0;
+        bool retried = false;
+        QString passLog;
+        double passPosition = 0; // the media seconds of the running pass
+        double doneWeight = 0;
+        double totalWeight = 1;
+        QByteArray passOutput;   // the end of the running pass's output
+        QString sizeShortfall;   // the output is kept but fails: it came out under the target's band
     };
 
     void scheduleFill();
@@ -132,6 +146,12 @@ private:
 
     void startJob(int index, const QString &note);
     PreparedCommand prepareCommand(int index);
+    void planPasses(int index, PreparedCommand &prepared, ConversionParts parts);
+    void replan(int index);
+    // After a pass ended well: starts the next one, or the last once more when the size missed;
+    // false when the job goes on to its check.
+    bool continuePasses(int index);
+    void startTranscoder(int index, const TranscoderCommand &command);
     void describeInput(int index);
     void describeDone(int index, const QString &report);
     void launchTranscoder(int index, const PreparedCommand &prepared);

@@ -84,7 +84,7 @@ QString MoveOntoOutput(const QString &temporaryPath, const QString &outputPath)
 
 QStringList RemoveStaleTemporaryFiles(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^\\..*\\.part-([0-9]+)(-[0-9]+)?(\\.[^.]*)?$"));
+    static const QRegularExpression name(QStringLiteral("^\\..*\\.part-([0-9]+)(-[0-9]+)?(\\.[^.]*)?(\\.passlog.*)?$"));
     const qint64 self = QCoreApplication::applicationPid();
     QStringList removed;
     const QDir dir(folder);

@@ -215,7 +215,8 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
     const QString videoCodec = ValueOf(profile, {"-c:v", "-vcodec", "-codec:v"});
     const QString audioCodec = ValueOf(profile, {"-c:a", "-acodec", "-codec:a"});
     const bool videoEncoded = !Has(profile, "-vn") && videoCodec != QLatin1String("copy");
-    const bool audioEncoded = !Has(profile, "-an") && audioCodec != QLatin1String("copy");
+    // A mapping that took no audio stream: the input has none.
+    const bool audioEncoded = !Has(profile, "-an") && audioCodec != QLatin1String("copy") && parts.audioStreams > 0;
 
     const bool sized = request.choices.targetBytes > 0 && videoEncoded;
     if (request.choices.targetBytes > 0 && !videoEncoded)
@@ -235,7 +236,7 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
             qint64 audioRate = 0;
             if (!Has(profile, "-an")) {
                 const qint64 given = BitRateValue(ValueOf(profile, {"-b:a", "-ab"}));
-                audioRate = (given > 0 ? given : DefaultAudioBitRate(audioCodec)) * std::max(1, parts.audioStreams);
+                audioRate = (given > 0 ? given : DefaultAudioBitRate(audioCodec)) * parts.audioStreams;
             }
             const Overhead overhead = ContainerOverhead(QFileInfo(parts.output).suffix());
             const double payload = (request.choices.targetBytes * TargetAim - overhead.bytesPerSecond * request.seconds)

@@ -33,6 +33,15 @@
 //   pid_file=PATH          write the process id into PATH at start
 //   probe_wait_file=PATH   a probe answers only once PATH exists
 //   probe_streams=TEXT     stream lines the probe's report gives after its video stream
+//   size_factor=F,G...     a conversion with "-b:v N" writes N * seconds / 8 * F bytes into OUT;
+//                          the second write to the same OUT takes G, and so on (needs argv_file)
+//   loudnorm_i=-35.00      the input_i of the report a "print_format=json" loudnorm prints
+//                          (default -35.00; "-inf" as for silence)
+//   hang_arg=TEXT          a conversion with an argument equal to TEXT waits until killed
+//   fail_arg=TEXT          a conversion with an argument equal to TEXT ends as exit= and
+//                          error_line= say (default status 1)
+// A conversion to "-" or /dev/null writes no file; one with "-pass 1 -passlogfile LOG" writes
+// LOG-0.log and LOG-0.log.mbtree, as x264 does.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -181,6 +190,24 @@ int Probe(const QHash<QString, QString> &script, const QString &path)
     return 1;
 }
 
+// How many starts so far (this one included) wrote to the output, from the script's argv file.
+int WritesOf(const QHash<QString, QString> &script, const QString &output)
+{
+    QFile file(script.value(QStringLiteral("argv_file")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    return static_cast<int>(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).count(output));
+}
+
+QString LoudnormReport(const QString &inputI)
+{
+    return QStringLiteral("[Parsed_loudnorm_0 @ 0x5620] \n{\n\t\"input_i\" : \"%1\",\n\t\"input_tp\" : \"-38.20\",\n"
+                          "\t\"input_lra\" : \"0.10\",\n\t\"input_thresh\" : \"-45.00\",\n\t\"output_i\" : \"-16.01\",\n"
+                          "\t\"output_tp\" : \"-19.20\",\n\t\"output_lra\" : \"0.00\",\n\t\"output_thresh\" : \"-26.01\",\n"
+                          "\t\"normalization_type\" : \"linear\",\n\t\"target_offset\" : \"-0.01\"\n}\n")
+        .arg(inputI);
+}
+
 int Convert(const QHash<QString, QString> &script, const QStringList &args)
 {
     const QString input = args.value(2);
@@ -199,8 +226,22 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
     const QString failInput = script.value(QStringLiteral("fail_input"));
     const QString hangInput = script.value(QStringLiteral("hang_input"));
     const bool failThis = !failInput.isEmpty() && input.contains(failInput);
+    const QString hangArg = script.value(QStringLiteral("hang_arg"));
+    const QString failArg = script.value(QStringLiteral("fail_arg"));
     const bool hangThis = script.value(QStringLiteral("hang")) == QLatin1String("1")
-                          || (!hangInput.isEmpty() && input.contains(hangInput));
+                          || (!hangInput.isEmpty() && input.contains(hangInput))
+                          || (!hangArg.isEmpty() && args.contains(hangArg));
+    const bool failArgThis = !failArg.isEmpty() && args.contains(failArg);
+    const bool toNowhere = output == QLatin1String("-") || output == QLatin1String("/dev/null");
+    const qsizetype pass = args.indexOf(QStringLiteral("-pass"));
+    const qsizetype passLog = args.indexOf(QStringLiteral("-passlogfile"));
+    if (pass > 0 && passLog > 0 && args.value(pass + 1) == QLatin1String("1")) {
+        for (const char *suffix : {"-0.log", "-0.log.mbtree"}) {
+            QFile log(args.value(passLog + 1) + QLatin1String(suffix));
+            if (log.open(QIODevice::WriteOnly))
+                log.write("stats\n");
+        }
+    }
 
     const int burst = value("burst_bytes", "0").toInt();
     if (burst > 0) {
@@ -211,7 +252,7 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
     }
 
     QFile out(output);
-    const bool writeOutput = value("write_output", "1") == QLatin1String("1") && !failThis;
+    const bool writeOutput = value("write_output", "1") == QLatin1String("1") && !failThis && !toNowhere;
     if (writeOutput && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write("FAKE-START\n");
         out.flush();
@@ -245,11 +286,18 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
     if (hangThis)
         HangUntilKilled();
 
-    const int status = value("exit", "0").toInt();
+    const int status = failArgThis ? value("exit", "1").toInt() : value("exit", "0").toInt();
     if (status != 0) {
         Write(QStringLiteral("\n") + QString(value("error_line", "Conversion failed!")).replace(QStringLiteral("%OUT%"), output)
               + QStringLiteral("\n"));
         return status;
+    }
+    const qsizetype rate = args.indexOf(QStringLiteral("-b:v"));
+    const QStringList factors = script.value(QStringLiteral("size_factor")).split(QLatin1Char(','));
+    const QString factor = factors.value(std::min<qsizetype>(WritesOf(script, output), factors.size()) - 1);
+    if (out.isOpen() && rate > 0 && !factor.isEmpty()) {
+        const double bytes = args.value(rate + 1).toDouble() * duration / 8 * factor.toDouble();
+        out.write(QByteArray(static_cast<qsizetype>(bytes) - out.size(), 'v'));
     }
     if (out.isOpen()) {
         out.write("FAKE-END ");
@@ -258,6 +306,8 @@ int Convert(const QHash<QString, QString> &script, const QStringList &args)
         out.close();
     }
     Write(QByteArray("\nvideo:1kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB\n"));
+    if (!args.filter(QStringLiteral("print_format=json")).isEmpty())
+        Write(LoudnormReport(value("loudnorm_i", "-35.00")));
     return 0;
 }
 
