@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,37 @@ ConversionJob RealJob(const QString &input, const QString &outName, double lengt
     return j;
 }
 
+// Every file in a folder, hidden ones too.
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// What each start wrote to: "-" (a measurement), "/dev/null" (an analysis) or the output.
+QStringList PassTargets(const QList<QStringList> &starts)
+{
+    QStringList targets;
+    for (const QStringList &start : starts) {
+        if (start.value(0) == QLatin1String("-y"))
+            targets << (start.last().startsWith(QLatin1Char('/')) && start.last() != QLatin1String("/dev/null")
+                            ? QStringLiteral("out")
+                            : start.last());
+    }
+    return targets;
+}
+
+// The integrated loudness of a file by ffmpeg's ebur128 filter; NaN when it cannot be read.
+double IntegratedLoudness(const QString &path)
+{
+    QProcess p;
+    p.start(FfmpegPath(), {"-nostats", "-nostdin", "-i", path, "-map", "0:a:0", "-filter:a", "ebur128", "-f", "null", "-"});
+    if (!p.waitForFinished(60000))
+        return std::nan("");
+    const QString text = QString::fromUtf8(p.readAllStandardError());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(text, text.lastIndexOf(QStringLiteral("Summary:")));
+    return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+}
+
 // A child copy of this program that converts a long clip until it is killed.
 int RunChild(const QString &folder, const QString &clip)
 {
@@ -168,7 +200,18 @@ private slots:
     void completeOutputTakesItsInputsDate_data();
     void completeOutputTakesItsInputsDate();
 
+    void passesRunInOrderWithProgressOverAll_data();
+    void passesRunInOrderWithProgressOverAll();
+    void sizeOutsideTheBandIsEncodedOnceMore_data();
+    void sizeOutsideTheBandIsEncodedOnceMore();
+    void stopDuringAPassRemovesItsLogsAndOutput_data();
+    void stopDuringAPassRemovesItsLogsAndOutput();
+    void failingPassFailsTheJobWithItsReason_data();
+    void failingPassFailsTheJobWithItsReason();
+
     void realBatchTwoAtOnceWithLogs();
+    void realTargetSizeAndLoudness_data();
+    void realTargetSizeAndLoudness();
     void realFullDiskIsAFailure();
     void realKilledProgramLeavesNoTranscoder();
 };
@@ -655,7 +698,8 @@ void EngineTest::checkOfTheOutputIsBounded()
     QVERIFY(log.waitForEnd(2 * timeLimitMs + 15000));
     QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
     QCOMPARE(log.outcomes.value(1), JobOutcome::Failed);
-    QVERIFY2(log.reasons.value(0).startsWith(reason), qPrintable(log.reasons.value(0)));
+    QVERIFY2(reason.isEmpty() ? log.reasons.value(0).isEmpty() : log.reasons.value(0).contains(reason),
+             qPrintable(log.reasons.value(0)));
     QCOMPARE(ReadAll(fake.output("clip.mp4")), QByteArray("a good older output"));
     QVERIFY(TemporaryFilesIn(fake.out.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(fake.output("next.mp4")));
@@ -719,6 +763,161 @@ void EngineTest::completeOutputTakesItsInputsDate()
     }
 }
 
+void EngineTest::passesRunInOrderWithProgressOverAll_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<double>("loudness");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("passes");
+    QTest::addColumn<double>("afterFirst"); // the job's position once its first pass is done
+    QTest::addColumn<QString>("filter");    // in the encoding pass's arguments
+
+    // 10 MB over the fake's 5 s leaves ~15.4 Mb/s; the fake writes about that (96 % of the target).
+    QTest::newRow("loudness") << qint64(0) << -16.0 << QByteArray() << QStringList{"-", "out"} << 5 * 0.05 / 1.05
+                              << "loudnorm=I=-16:TP=-1.5:LRA=11:measured_I=-35.00:";
+    QTest::newRow("silence: converted as it is") << qint64(0) << -16.0 << QByteArray("loudnorm_i=-inf")
+                                                 << QStringList{"-", "out"} << 5 * 0.05 / 1.05 << "";
+    QTest::newRow("target size") << qint64(10'000'000) << 0.0 << QByteArray("size_factor=1.0")
+                                 << QStringList{"/dev/null", "out"} << 5 * 0.5 / 1.5 << "";
+    QTest::newRow("both") << qint64(10'000'000) << -23.0 << QByteArray("size_factor=1.0")
+                          << QStringList{"-", "/dev/null", "out"} << 5 * 0.05 / 1.55 << "loudnorm=I=-23:";
+}
+
+void EngineTest::passesRunInOrderWithProgressOverAll()
+{
+    QFETCH(qint64, target);
+    QFETCH(double, loudness);
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, passes);
+    QFETCH(double, afterFirst);
+    QFETCH(QString, filter);
+    Fake fake("delay_ms=20\nchunks=4\n" + script);
+    ConversionEngine engine;
+    RunLog log(engine);
+    QList<double> positions;
+    connect(&engine, &ConversionEngine::jobProgress, this, [&](int, double seconds) { positions << seconds; });
+    ConversionJob job = fake.job("a", 5);
+    job.encode.targetBytes = target;
+    job.encode.loudness = loudness;
+    QVERIFY(engine.start({job}, fake.options(1)));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Complete);
+    const QList<QStringList> starts = fake.script.starts();
+    QCOMPARE(PassTargets(starts), passes);
+    QString encoding; // the last conversion's arguments (the output's check comes after it)
+    for (const QStringList &start : starts)
+        encoding = start.value(0) == QLatin1String("-y") ? start.join(QLatin1Char(' ')) : encoding;
+    QVERIFY2(log.notes.value(0).size() == (filter.isEmpty() && loudness != 0 ? 1 : 0), qPrintable(log.notes.value(0).join('|')));
+    QCOMPARE(encoding.contains(QStringLiteral("loudnorm")), !filter.isEmpty());
+    if (!filter.isEmpty())
+        QVERIFY2(encoding.contains(filter), qPrintable(encoding));
+    // Progress goes up through every pass and ends at the job's length.
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QVERIFY(positions.contains(afterFirst) || std::any_of(positions.begin(), positions.end(), [&](double p) {
+                return qAbs(p - afterFirst) < 1e-9;
+            }));
+    QCOMPARE(engine.doneSeconds(), 5.0);
+    QCOMPARE(FilesIn(fake.out.path()), QStringList{"a.mp4"});
+    if (target)
+        QVERIFY(QFileInfo(fake.output("a.mp4")).size() <= target);
+    QCOMPARE(engine.log(0).commandLine.count(QLatin1Char('\n')), passes.size() - 1);
+}
+
+void EngineTest::sizeOutsideTheBandIsEncodedOnceMore_data()
+{
+    QTest::addColumn<QByteArray>("factors"); // the fake's size against the bit rate, per encoding
+    QTest::addColumn<JobOutcome>("outcome");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("over, then inside") << QByteArray("1.05") << JobOutcome::Complete << true << "";
+    QTest::newRow("under, then inside") << QByteArray("0.9") << JobOutcome::Complete << true << "";
+    QTest::newRow("over twice: not kept") << QByteArray("1.05,1.2") << JobOutcome::Failed << false
+                                          << "% of the target size, over it, and is not kept.";
+    QTest::newRow("under twice: kept, failed") << QByteArray("0.5") << JobOutcome::Failed << true
+                                               << "% of the target size, under 95 % of it.";
+}
+
+void EngineTest::sizeOutsideTheBandIsEncodedOnceMore()
+{
+    QFETCH(QByteArray, factors);
+    QFETCH(JobOutcome, outcome);
+    QFETCH(bool, kept);
+    QFETCH(QString, reason);
+    Fake fake("delay_ms=5\nsize_factor=" + factors);
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionJob job = fake.job("a", 5);
+    job.encode.targetBytes = 10'000'000;
+    QVERIFY(engine.start({job}, fake.options(1)));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), outcome);
+    QVERIFY2(reason.isEmpty() ? log.reasons.value(0).isEmpty() : log.reasons.value(0).contains(reason),
+             qPrintable(log.reasons.value(0)));
+    QCOMPARE(PassTargets(fake.script.starts()), QStringList({"/dev/null", "out", "out"}));
+    QCOMPARE(log.notes.value(0).size(), 1);
+    QVERIFY(log.notes.value(0).first().contains(QStringLiteral("encoding once more")));
+    QCOMPARE(FilesIn(fake.out.path()), kept ? QStringList{"a.mp4"} : QStringList());
+    const qint64 size = QFileInfo(fake.output("a.mp4")).size();
+    if (outcome == JobOutcome::Complete)
+        QVERIFY2(size <= 10'000'000 && size >= 9'500'000, qPrintable(QString::number(size)));
+}
+
+void EngineTest::stopDuringAPassRemovesItsLogsAndOutput_data()
+{
+    QTest::addColumn<QByteArray>("hang");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("in the measurement") << QByteArray("-") << 1;
+    QTest::newRow("in the analysis") << QByteArray("/dev/null") << 2;
+    QTest::newRow("in the encoding") << QByteArray("2") << 3;
+}
+
+void EngineTest::stopDuringAPassRemovesItsLogsAndOutput()
+{
+    QFETCH(QByteArray, hang);
+    QFETCH(int, starts);
+    Fake fake("delay_ms=5\nsize_factor=1.0\nhang_arg=" + hang);
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionJob job = fake.job("a", 5);
+    job.encode.targetBytes = 10'000'000;
+    job.encode.loudness = -16;
+    QVERIFY(engine.start({job}, fake.options(1)));
+    QVERIFY(QTest::qWaitFor([&] { return fake.script.starts().size() == starts && engine.position(0) > 0; }));
+    if (starts > 1) // the analysis left its logs
+        QVERIFY(QTest::qWaitFor([&] { return FilesIn(fake.out.path()).filter(QStringLiteral(".passlog-0.log")).size() == 2; }));
+    engine.stop();
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Stopped);
+    QCOMPARE(FilesIn(fake.out.path()), QStringList());
+}
+
+void EngineTest::failingPassFailsTheJobWithItsReason_data()
+{
+    QTest::addColumn<QByteArray>("fail");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("the measurement") << QByteArray("-") << 1;
+    QTest::newRow("the analysis") << QByteArray("/dev/null") << 2;
+}
+
+void EngineTest::failingPassFailsTheJobWithItsReason()
+{
+    QFETCH(QByteArray, fail);
+    QFETCH(int, starts);
+    Fake fake("delay_ms=5\nsize_factor=1.0\nerror_line=Error initializing filter 'loudnorm'\nfail_arg=" + fail);
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionJob job = fake.job("a", 5);
+    job.encode.targetBytes = 10'000'000;
+    job.encode.loudness = -16;
+    QVERIFY(engine.start({job, fake.job("b", 5)}, fake.options(1)));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Failed);
+    QCOMPARE(log.reasons.value(0), QStringLiteral("Error initializing filter 'loudnorm'"));
+    QCOMPARE(log.outcomes.value(1), JobOutcome::Complete); // the run goes on
+    QCOMPARE(PassTargets(fake.script.starts()).size(), starts + 1);
+    QCOMPARE(FilesIn(fake.out.path()), QStringList{"b.mp4"});
+}
+
 void EngineTest::realBatchTwoAtOnceWithLogs()
 {
     QTemporaryDir in, out;
@@ -748,6 +947,45 @@ void EngineTest::realBatchTwoAtOnceWithLogs()
     QCOMPARE(engine.doneSeconds(), 5.0);
     QVERIFY(TemporaryFilesIn(out.path()).isEmpty());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"out1.mp4", "out2.mp4", "out3.mp4"}));
+}
+
+void EngineTest::realTargetSizeAndLoudness_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<double>("loudness");
+    QTest::newRow("target size inside its band") << qint64(1'000'000) << 0.0;
+    QTest::newRow("a tone at -35 LUFS brought to -16") << qint64(0) << -16.0;
+}
+
+void EngineTest::realTargetSizeAndLoudness()
+{
+    QFETCH(qint64, target);
+    QFETCH(double, loudness);
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mkv"));
+    // Busy picture; a 1 kHz tone that ebur128 measures at -35 LUFS.
+    QProcess make;
+    make.start(FfmpegPath(), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f", "lavfi",
+                              "-i", "sine=frequency=1000:sample_rate=48000", "-t", "8", "-af", "volume=-13.9dB", "-ac",
+                              "2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "pcm_s16le", clip});
+    QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+    QVERIFY(qAbs(IntegratedLoudness(clip) + 35) < 0.5);
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionJob job = RealJob(clip, QStringLiteral("out"), 8, QStringLiteral(" -c:v libx264 -preset veryfast -c:a aac -b:a 64k"));
+    job.encode.targetBytes = target;
+    job.encode.loudness = loudness;
+    QVERIFY(engine.start({job}, RealOptions(dir.path(), 1)));
+    QVERIFY(log.waitForEnd(120000));
+    QVERIFY2(log.outcomes.value(0) == JobOutcome::Complete, qPrintable(log.reasons.value(0)));
+    const QString output = dir.filePath(QStringLiteral("out.mp4"));
+    if (target) {
+        const qint64 size = QFileInfo(output).size();
+        QVERIFY2(size <= target && size >= target * 95 / 100, qPrintable(QString::number(size)));
+    }
+    if (loudness != 0)
+        QVERIFY2(qAbs(IntegratedLoudness(output) - loudness) <= 1, qPrintable(QString::number(IntegratedLoudness(output))));
+    QCOMPARE(FilesIn(dir.path()), QStringList({"clip.mkv", "out.mp4"}));
 }
 
 void EngineTest::realFullDiskIsAFailure()
