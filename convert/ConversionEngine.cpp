@@ -325,7 +325,6 @@ void ConversionEngine::startJob(int index, const QString &note)
     state.position = 0;
     state.passPosition = 0;
     state.passOutput.clear();
-    state.sizeShortfall.clear();
     state.awaitingLengths = false;
     state.lastByte = 0;
     state.output.clear();
@@ -465,7 +464,11 @@ bool ConversionEngine::continuePasses(int index)
                        tr("The output came out at %1 % of the target size, over it, and is not kept.").arg(percent, 0, 'f', 1));
                 return true;
             }
-            state.sizeShortfall = tr("The output came out at %1 % of the target size, under 95 % of it.").arg(percent, 0, 'f', 1);
+            // Content that needs few bits (a still picture, a slide show) stays small at any bit
+            // rate: the file fits, and it is as good as the encoder makes it.
+            addNote(index, tr("The output came out at %1 % of the target size: the encoder found no use for more "
+                              "bits in this video.")
+                               .arg(percent, 0, 'f', 1));
             return false;
         }
         state.retried = true;
@@ -714,10 +717,6 @@ void ConversionEngine::judgeOutput(int index)
         const QString dateError = GiveModificationTime(state.job.inputPath, state.outputPath);
         if (!dateError.isEmpty())
             addNote(index, tr("The input's modification time could not be given to the output: %1").arg(dateError));
-    }
-    if (!state.sizeShortfall.isEmpty()) {
-        endJob(index, JobOutcome::Failed, state.sizeShortfall);
-        return;
     }
     endJob(index, JobOutcome::Complete, QString());
 }

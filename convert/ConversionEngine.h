@@ -129,7 +129,6 @@ private:
         double doneWeight = 0;
         double totalWeight = 1;
         QByteArray passOutput;   // the end of the running pass's output
-        QString sizeShortfall;   // the output is kept but fails: it came out under the target's band
     };
 
     void scheduleFill();

@@ -829,12 +829,14 @@ void EngineTest::sizeOutsideTheBandIsEncodedOnceMore_data()
     QTest::addColumn<JobOutcome>("outcome");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("over, then inside") << QByteArray("1.05") << JobOutcome::Complete << true << "";
-    QTest::newRow("under, then inside") << QByteArray("0.9") << JobOutcome::Complete << true << "";
+    QTest::addColumn<QString>("lastNote");
+    QTest::newRow("over, then inside") << QByteArray("1.05") << JobOutcome::Complete << true << "" << "encoding once more";
+    QTest::newRow("under, then inside") << QByteArray("0.9") << JobOutcome::Complete << true << "" << "encoding once more";
     QTest::newRow("over twice: not kept") << QByteArray("1.05,1.2") << JobOutcome::Failed << false
-                                          << "% of the target size, over it, and is not kept.";
-    QTest::newRow("under twice: kept, failed") << QByteArray("0.5") << JobOutcome::Failed << true
-                                               << "% of the target size, under 95 % of it.";
+                                          << "% of the target size, over it, and is not kept." << "encoding once more";
+    // A still picture: the encoder cannot spend the bits; the file fits and is as good as it gets.
+    QTest::newRow("under twice: complete, said") << QByteArray("0.5") << JobOutcome::Complete << true << ""
+                                                 << "the encoder found no use for more bits";
 }
 
 void EngineTest::sizeOutsideTheBandIsEncodedOnceMore()
@@ -843,6 +845,7 @@ void EngineTest::sizeOutsideTheBandIsEncodedOnceMore()
     QFETCH(JobOutcome, outcome);
     QFETCH(bool, kept);
     QFETCH(QString, reason);
+    QFETCH(QString, lastNote);
     Fake fake("delay_ms=5\nsize_factor=" + factors);
     ConversionEngine engine;
     RunLog log(engine);
@@ -854,12 +857,14 @@ void EngineTest::sizeOutsideTheBandIsEncodedOnceMore()
     QVERIFY2(reason.isEmpty() ? log.reasons.value(0).isEmpty() : log.reasons.value(0).contains(reason),
              qPrintable(log.reasons.value(0)));
     QCOMPARE(PassTargets(fake.script.starts()), QStringList({"/dev/null", "out", "out"}));
-    QCOMPARE(log.notes.value(0).size(), 1);
+    QVERIFY(!log.notes.value(0).isEmpty());
     QVERIFY(log.notes.value(0).first().contains(QStringLiteral("encoding once more")));
+    QVERIFY2(log.notes.value(0).last().contains(lastNote), qPrintable(log.notes.value(0).join(QLatin1Char('\n'))));
     QCOMPARE(FilesIn(fake.out.path()), kept ? QStringList{"a.mp4"} : QStringList());
+    // Never over the target; under its band only with the note.
     const qint64 size = QFileInfo(fake.output("a.mp4")).size();
     if (outcome == JobOutcome::Complete)
-        QVERIFY2(size <= 10'000'000 && size >= 9'500'000, qPrintable(QString::number(size)));
+        QVERIFY2(size <= 10'000'000 && (size >= 9'500'000 || log.notes.value(0).size() == 2), qPrintable(QString::number(size)));
 }
 
 void EngineTest::stopDuringAPassRemovesItsLogsAndOutput_data()
