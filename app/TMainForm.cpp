@@ -9,6 +9,7 @@
 #include "platform/OutputFolderPicker.h"
 #include "preview/TPreviewPanel.h"
 #include "profiles/ProfileArguments.h"
+#include "convert/HardwareEncoderCheck.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "platform/RunGuarded.h"
@@ -126,6 +127,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     // 1 and 2: the program folder and the transcoder beside it; outputs go to the default folder.
     edtOutputdir->setText(Locations.DefaultOutputFolder);
     TranscoderPath = ProgramFolder + QStringLiteral("wmaspi.dll");
+    ProfilePanel->SetEncoderCheck(HardwareEncoderCheck::shared(), TranscoderPath);
     ReportMissingTranscoder();
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.

@@ -5,6 +5,7 @@
 #include "convert/ConversionTaskOptions.h"
 #include "convert/CopiedStreams.h"
 #include "convert/EncodePasses.h"
+#include "convert/HardwareEncoders.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
 #include "platform/FileNames.h"
@@ -121,6 +122,11 @@ bool ConversionEngine::start(const QList<ConversionJob> &jobs, const ConversionO
     m_stopping = false;
     m_stopNext = false;
     m_failedStart = RunEnd::Finished;
+    if (!m_encoderCheck)
+        m_encoderCheck = HardwareEncoderCheck::shared();
+    disconnect(m_encoderChecked);
+    if (m_encoderCheck)
+        m_encoderChecked = connect(m_encoderCheck, &HardwareEncoderCheck::checked, this, [this] { scheduleFill(); });
     // Left by an earlier run that was killed: nothing else will ever remove them.
     RemoveStaleTemporaryFiles(m_folder);
     scheduleFill();
@@ -280,12 +286,17 @@ void ConversionEngine::fill()
             finishRun(RunEnd::Stopped);
         return;
     }
-    while (m_running && !m_stopping && activeJobs().size() < m_options.simultaneous && m_next < m_jobs.size()) {
-        const int index = m_next++;
+    while (m_running && !m_stopping && activeJobs().size() < m_options.simultaneous) {
+        const int index = nextStartable();
+        if (index < 0)
+            break;
         JobState &state = m_jobs[index];
+        state.hardware = FindHardwareEncoder(VideoEncoderOf(state.job.profileArguments))
+                         && encoderUsability(state.job).value_or(EncoderUsability()).usable;
         if (StartsPastTheEnd(state.job)) {
             failAtOnce(index, tr("The start %1 is past the end of the input (%2): nothing was converted.")
                                   .arg(SecondsToTimeText(state.job.startSeconds), SecondsToTimeText(state.job.inputLength)));
+            state.hardware = false;
             continue;
         }
         const OutputPlan plan = PlanOutputPath(m_folder, state.job.outputName, state.job.outputExtension,
@@ -303,8 +314,49 @@ void ConversionEngine::fill()
         }
         startJob(index, note);
     }
+    while (m_next < m_jobs.size() && m_jobs[m_next].phase != Phase::Waiting)
+        ++m_next;
     if (m_running && !m_stopping && activeJobs().isEmpty() && m_next >= m_jobs.size())
         finishRun(RunEnd::Finished);
+}
+
+int ConversionEngine::nextStartable()
+{
+    // Jobs start in list order, except that one waiting for its hardware encoder lets later ones by.
+    while (m_next < m_jobs.size() && m_jobs[m_next].phase != Phase::Waiting)
+        ++m_next;
+    for (int index = m_next; index < m_jobs.size(); ++index) {
+        const JobState &state = m_jobs[index];
+        if (state.phase != Phase::Waiting)
+            continue;
+        const QString encoder = VideoEncoderOf(state.job.profileArguments);
+        if (!FindHardwareEncoder(encoder))
+            return index;
+        const std::optional<EncoderUsability> usability = encoderUsability(state.job);
+        if (!usability) {
+            m_encoderCheck->request(m_options.transcoderPath, encoder);
+            continue;
+        }
+        if (!usability->usable || hardwareRunning() < HardwareAtOnce)
+            return index;
+    }
+    return -1;
+}
+
+std::optional<EncoderUsability> ConversionEngine::encoderUsability(const ConversionJob &job) const
+{
+    const QString encoder = VideoEncoderOf(job.profileArguments);
+    if (!FindHardwareEncoder(encoder))
+        return EncoderUsability{true, QString()};
+    if (!m_encoderCheck)
+        return EncoderUsability{false, tr("it could not be tested")};
+    return m_encoderCheck->result(m_options.transcoderPath, encoder);
+}
+
+int ConversionEngine::hardwareRunning() const
+{
+    const QList<int> active = activeJobs();
+    return static_cast<int>(std::count_if(active.begin(), active.end(), [this](int index) { return m_jobs[index].hardware; }));
 }
 
 void ConversionEngine::failAtOnce(int index, const QString &reason)
@@ -360,11 +412,13 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
 {
     JobState &state = m_jobs[index];
     PreparedCommand prepared;
-    const CopiedStreams copied = PlanCopiedStreams(state.job.profileArguments);
+    const HardwareEncoderPlan hardware = PlanHardwareEncoder(state.job.profileArguments, state.job.inputOptions,
+                                                             encoderUsability(state.job).value_or(EncoderUsability()));
+    const CopiedStreams copied = PlanCopiedStreams(hardware.profileArguments);
     const QString arguments = copied.arguments;
     QStringList streams;
     ConversionParts parts;
-    prepared.notes = copied.notes;
+    prepared.notes = hardware.notes + copied.notes;
     if (state.job.mapStreams) {
         const QStringList words = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const ContainerStreams rules = ContainerStreamsFor(state.job.outputExtension);
@@ -385,8 +439,11 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
         }
     }
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
-    state.commandLine = ConversionCommand(state.job.inputPath, streams, arguments, options, state.outputPath).text;
-    prepared.command = ConversionCommand(state.job.inputPath, streams, arguments, options, state.temporaryPath);
+    state.commandLine = ConversionCommand(hardware.inputOptions, state.job.inputPath, streams, arguments, options,
+                                          state.outputPath).text;
+    prepared.command = ConversionCommand(hardware.inputOptions, state.job.inputPath, streams, arguments, options,
+                                         state.temporaryPath);
+    parts.inputOptions = hardware.inputOptions;
     parts.input = state.job.inputPath;
     parts.streams = streams;
     parts.profile = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);

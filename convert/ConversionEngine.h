@@ -2,6 +2,7 @@
 
 #include "convert/ConversionJob.h"
 #include "convert/EncodePasses.h"
+#include "convert/HardwareEncoderCheck.h"
 #include "convert/RunFiles.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
@@ -53,6 +54,14 @@ public:
     // Gives a job that has not started its transcoder the streams of its input that a probe under
     // way found (ConversionJob::streamsPending). Streams not known: the engine looks itself.
     void setJobStreams(int index, const ProbeDetails &streams);
+
+    // Whether a hardware encoder works here is asked of this check (the session's when none is
+    // given). A job with a hardware encoder waits for the answer; one whose encoder does not work
+    // converts with the software encoder, said in its log.
+    void setEncoderCheck(HardwareEncoderCheck *check) { m_encoderCheck = check; }
+    // Hardware encodes at once, whatever the run's number: drivers limit their sessions. Jobs with
+    // a hardware encoder wait for one of them to end; other jobs start meanwhile.
+    static constexpr int HardwareAtOnce = 2;
 
     // Bounds the check of each finished output (0: none); a check that takes longer fails its job.
     void setCheckTimeLimit(int ms) { m_checkTimeLimitMs = ms; }
@@ -129,10 +138,17 @@ private:
         double doneWeight = 0;
         double totalWeight = 1;
         QByteArray passOutput;   // the end of the running pass's output
+        bool hardware = false; // its hardware encoder runs
     };
 
     void scheduleFill();
     void fill();
+    // The first waiting job that may start now; -1 when none may.
+    int nextStartable();
+    // Whether the job's video encoder works here (any encoder that is not a hardware one does);
+    // nothing while that is being found out.
+    std::optional<EncoderUsability> encoderUsability(const ConversionJob &job) const;
+    int hardwareRunning() const;
     void failAtOnce(int index, const QString &reason);
     void judgeOutput(int index);
     // A job's command line, with what the engine has to say about it and why it must not run.
@@ -176,4 +192,6 @@ private:
     bool m_fillQueued = false;
     RunEnd m_failedStart = RunEnd::Finished;
     int m_checkTimeLimitMs = TranscoderProbe::DefaultTimeLimitMs;
+    QPointer<HardwareEncoderCheck> m_encoderCheck;
+    QMetaObject::Connection m_encoderChecked;
 };

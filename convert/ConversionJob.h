@@ -18,6 +18,7 @@ struct ConversionJob
     qint64 lengthLimit = -1; // whole seconds for " -t "; negative: to the end
     double length = 0;       // media seconds the job converts, for progress; -1 when unknown
     QString profileArguments; // " switch value ..." or empty
+    QStringList inputOptions; // words for before "-i" (a device to open), kept apart from the profile's
     double inputLength = -1; // the input's probed seconds; -1 when unknown
     double startSeconds = 0; // where the conversion starts in the input (the seconds of start)
     bool lengthPending = false; // the lengths above come later (ConversionEngine::setJobLengths)

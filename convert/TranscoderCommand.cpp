@@ -26,15 +26,25 @@ TranscoderCommand ConversionCommand(const QString &inputPath, const QStringList 
                                     const QString &profileArguments, const QString &taskOptions,
                                     const QString &outputPath)
 {
+    return ConversionCommand(QStringList(), inputPath, streamArguments, profileArguments, taskOptions, outputPath);
+}
+
+TranscoderCommand ConversionCommand(const QStringList &inputOptions, const QString &inputPath,
+                                    const QStringList &streamArguments, const QString &profileArguments,
+                                    const QString &taskOptions, const QString &outputPath)
+{
+    QString before;
+    for (const QString &option : inputOptions)
+        before += QLatin1Char(' ') + option;
     QString streams;
     for (const QString &argument : streamArguments) {
         const bool quoted = argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(Q);
         streams += QLatin1Char(' ') + (quoted ? Q + argument + Q : argument);
     }
     TranscoderCommand command;
-    command.text = QStringLiteral(" -y -i ") + Q + inputPath + Q + streams + profileArguments + taskOptions
+    command.text = QStringLiteral(" -y") + before + QStringLiteral(" -i ") + Q + inputPath + Q + streams + profileArguments + taskOptions
                    + QStringLiteral(" ") + Q + outputPath + Q;
-    command.arguments << QStringLiteral("-y") << QStringLiteral("-i") << inputPath << streamArguments
+    command.arguments << QStringLiteral("-y") << inputOptions << QStringLiteral("-i") << inputPath << streamArguments
                       << Words(profileArguments) << Words(taskOptions) << outputPath;
     return command;
 }

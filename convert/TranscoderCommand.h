@@ -23,3 +23,7 @@ TranscoderCommand ConversionCommand(const QString &inputPath, const QString &pro
 TranscoderCommand ConversionCommand(const QString &inputPath, const QStringList &streamArguments,
                                     const QString &profileArguments, const QString &taskOptions,
                                     const QString &outputPath);
+// The same with options for before the input (a hardware device to open), each one word.
+TranscoderCommand ConversionCommand(const QStringList &inputOptions, const QString &inputPath,
+                                    const QStringList &streamArguments, const QString &profileArguments,
+                                    const QString &taskOptions, const QString &outputPath);

@@ -1,5 +1,7 @@
 #include "profiles/TProfilePanel.h"
 
+#include "convert/HardwareEncoderCheck.h"
+#include "convert/HardwareEncoders.h"
 #include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -167,6 +170,7 @@ bool TProfilePanel::ShowProfile(const QString &path)
         return false;
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         group->Clear();
+    FEncoderRows.clear();
 
     // Owned until the end: an error on the way must not write the file back.
     auto ini = std::make_unique<TNewInifile>(path);
@@ -190,6 +194,11 @@ bool TProfilePanel::ShowProfile(const QString &path)
                 throw EListError(p.index);
             group->SetValue(row, items.at(p.index));
             group->SetReadOnly(row, true);
+            const QStringList values = SplitItemList(p.value);
+            const bool chooses = p.cmd == QLatin1String("-c:v") || p.cmd == QLatin1String("-vcodec");
+            if (FKind == Kind::DetailPanel && chooses
+                && std::any_of(values.begin(), values.end(), [](const QString &v) { return FindHardwareEncoder(v) != nullptr; }))
+                FEncoderRows << EncoderRow{group, p.name, items, values};
         } else {
             group->SetValue(row, p.caption);
         }
@@ -198,13 +207,61 @@ bool TProfilePanel::ShowProfile(const QString &path)
 
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         group->setFixedHeight(ShownRows(group) * RowPitch);
+    MarkEncoderRows();
     return true;
+}
+
+void TProfilePanel::SetEncoderCheck(HardwareEncoderCheck *check, const QString &transcoder)
+{
+    if (FEncoderCheck)
+        FEncoderCheck->disconnect(this);
+    FEncoderCheck = check;
+    FTranscoder = transcoder;
+    if (check)
+        connect(check, &HardwareEncoderCheck::checked, this, [this] { MarkEncoderRows(); });
+    MarkEncoderRows();
+}
+
+QString TProfilePanel::NotAvailableSuffix()
+{
+    return QStringLiteral(" ") + tr("(not available here)");
+}
+
+void TProfilePanel::MarkEncoderRows()
+{
+    if (!FEncoderCheck)
+        return;
+    for (const EncoderRow &entry : FEncoderRows) {
+        const int row = entry.group->FindRow(entry.key);
+        if (row < 0)
+            continue;
+        const QString shown = RowValue(entry.group, entry.key);
+        QStringList items = entry.captions;
+        for (qsizetype i = 0; i < items.size() && i < entry.values.size(); ++i) {
+            if (!FindHardwareEncoder(entry.values[i]))
+                continue;
+            const std::optional<EncoderUsability> usability = FEncoderCheck->result(FTranscoder, entry.values[i]);
+            if (!usability)
+                FEncoderCheck->request(FTranscoder, entry.values[i]); // answers through checked()
+            else if (!usability->usable)
+                items[i] += NotAvailableSuffix();
+        }
+        entry.group->SetPickList(row, items);
+        const qsizetype chosen = entry.captions.indexOf(shown);
+        if (chosen >= 0 && entry.group->Value(row) != items[chosen])
+            entry.group->SetValue(row, items[chosen]);
+    }
 }
 
 QString TProfilePanel::RowValue(const TValueListEditor *group, const QString &key)
 {
     const int row = group->FindRow(key);
-    return row < 0 ? QString() : group->Value(row);
+    if (row < 0)
+        return QString();
+    QString value = group->Value(row);
+    if (value.endsWith(NotAvailableSuffix()))
+        value.chop(NotAvailableSuffix().size());
+    return value;
 }
 
 void TProfilePanel::SetRowValue(TValueListEditor *group, const QString &key, const QString &text)

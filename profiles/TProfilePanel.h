@@ -2,9 +2,11 @@
 
 #include "profiles/ProfileFile.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class HardwareEncoderCheck;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -49,7 +51,13 @@ public:
     // "." + the "Type" of the profile shown last (DetailPanel only); empty until one was shown.
     QString OutputExtension() const { return FOutputExtension; }
 
-    // Value of the first row with that key; "" when the group has none.
+    // DetailPanel: the hardware encoders of a video codec list are tested with that transcoder, off
+    // the window's thread, and one that does not work here is shown with NotAvailableSuffix()
+    // after its caption. The profile's value of it stays as it is.
+    void SetEncoderCheck(HardwareEncoderCheck *check, const QString &transcoder);
+    static QString NotAvailableSuffix();
+
+    // Value of the first row with that key, without NotAvailableSuffix(); "" when the group has none.
     static QString RowValue(const TValueListEditor *group, const QString &key);
     // Sets the value of the first row with that key; appends a row when the group has none.
     static void SetRowValue(TValueListEditor *group, const QString &key, const QString &text);
@@ -100,6 +108,20 @@ private:
     TValueListEditor *AddGroup(QWidget *box, const QString &name, const QString &caption,
                                const QStringList &designRows, QLabel *&bar, QPushButton *&button);
     QList<TValueListEditor *> Groups() const;
+    // Marks the hardware encoders of the shown rows whose test says they do not work here.
+    void MarkEncoderRows();
+
+    // A pick list of the shown profile that chooses a video encoder.
+    struct EncoderRow
+    {
+        TValueListEditor *group = nullptr;
+        QString key;
+        QStringList captions;
+        QStringList values;
+    };
+    QList<EncoderRow> FEncoderRows;
+    QPointer<HardwareEncoderCheck> FEncoderCheck;
+    QString FTranscoder;
 
     Kind FKind;
     QString FOutputExtension;

@@ -1,5 +1,6 @@
 // The batch engine on its own, in a program without windows.
 #include "convert/ConversionEngine.h"
+#include "convert/HardwareEncoders.h"
 #include "convert/TranscoderProcess.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
@@ -209,7 +210,10 @@ private slots:
     void failingPassFailsTheJobWithItsReason_data();
     void failingPassFailsTheJobWithItsReason();
 
+    void hardwareEncodesRunAtMostTwoAtOnce_data();
+    void hardwareEncodesRunAtMostTwoAtOnce();
     void realBatchTwoAtOnceWithLogs();
+    void realVaapiTaskConvertsWithX264();
     void realTargetSizeAndLoudness_data();
     void realTargetSizeAndLoudness();
     void realFullDiskIsAFailure();
@@ -923,6 +927,69 @@ void EngineTest::failingPassFailsTheJobWithItsReason()
     QCOMPARE(FilesIn(fake.out.path()), QStringList{"b.mp4"});
 }
 
+void EngineTest::hardwareEncodesRunAtMostTwoAtOnce_data()
+{
+    QTest::addColumn<int>("simultaneous");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QList<int>>("startOrder");
+    QTest::addColumn<int>("hardwareAtOnce");
+    QTest::addColumn<int>("maxActive");
+    // Jobs 0 to 3 choose h264_vaapi, job 4 libx264.
+    QTest::newRow("usable: two at once, the software job goes by") << 4 << true << QList<int>{0, 1, 4, 2, 3} << 2 << 3;
+    QTest::newRow("usable, one at a time: list order") << 1 << true << QList<int>{0, 1, 2, 3, 4} << 1 << 1;
+    QTest::newRow("unusable: software encodes, no limit") << 4 << false << QList<int>{0, 1, 2, 3, 4} << 0 << 4;
+}
+
+void EngineTest::hardwareEncodesRunAtMostTwoAtOnce()
+{
+    QFETCH(int, simultaneous);
+    QFETCH(bool, usable);
+    QFETCH(QList<int>, startOrder);
+    QFETCH(int, hardwareAtOnce);
+    QFETCH(int, maxActive);
+    Fake fake("delay_ms=80\nchunks=3");
+    HardwareEncoderCheck check; // scripted: the answer is known before the run
+    check.remember(FakeTranscoderPath(), QStringLiteral("h264_vaapi"),
+                   {usable, usable ? QString() : QStringLiteral("No VA display found")});
+    ConversionEngine engine;
+    engine.setEncoderCheck(&check);
+    RunLog log(engine);
+    int hardwareMax = 0;
+    connect(&engine, &ConversionEngine::jobStarted, this, [&] {
+        int hardware = 0;
+        for (int job : engine.activeJobs())
+            hardware += engine.log(job).commandLine.contains(QStringLiteral("h264_vaapi")) ? 1 : 0;
+        hardwareMax = std::max(hardwareMax, hardware);
+    });
+    QList<ConversionJob> jobs;
+    for (const QString name : {"a", "b", "c", "d"}) {
+        jobs << fake.job(name);
+        jobs.last().profileArguments = QStringLiteral(" -c:v h264_vaapi -s 640x480");
+    }
+    jobs << fake.job(QStringLiteral("e"));
+    QVERIFY(engine.start(jobs, fake.options(simultaneous)));
+    QVERIFY(log.waitForEnd());
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+    QCOMPARE(log.started, startOrder);
+    QCOMPARE(hardwareMax, hardwareAtOnce);
+    QCOMPARE(log.maxActive, maxActive);
+    for (int job = 0; job < 5; ++job)
+        QCOMPARE(log.outcomes.value(job), JobOutcome::Complete);
+    const QString input = fake.script.path(QStringLiteral("a.avi"));
+    const QString output = fake.output(QStringLiteral("a.mp4"));
+    if (usable) {
+        QCOMPARE(engine.log(0).commandLine,
+                 QStringLiteral(" -y -vaapi_device /dev/dri/renderD128 -i \"%1\" -c:v h264_vaapi "
+                                "-vf scale=size=640x480,format=nv12,hwupload \"%2\"").arg(input, output));
+        QVERIFY(log.notes.value(0).isEmpty());
+    } else {
+        QCOMPARE(engine.log(0).commandLine, QStringLiteral(" -y -i \"%1\" -c:v libx264 -s 640x480 \"%2\"").arg(input, output));
+        QCOMPARE(log.notes.value(0),
+                 QStringList{QStringLiteral("h264_vaapi is not usable here: No VA display found; converted with libx264")});
+    }
+    QVERIFY(log.notes.value(4).isEmpty());
+}
+
 void EngineTest::realBatchTwoAtOnceWithLogs()
 {
     QTemporaryDir in, out;
@@ -991,6 +1058,30 @@ void EngineTest::realTargetSizeAndLoudness()
     if (loudness != 0)
         QVERIFY2(qAbs(IntegratedLoudness(output) - loudness) <= 1, qPrintable(QString::number(IntegratedLoudness(output))));
     QCOMPARE(FilesIn(dir.path()), QStringList({"clip.mkv", "out.mp4"}));
+}
+
+void EngineTest::realVaapiTaskConvertsWithX264()
+{
+    // No graphics device here: the session's own check finds that out, and the task converts all
+    // the same.
+    QTemporaryDir in, out;
+    const QString clip = in.filePath(QStringLiteral("clip.mp4"));
+    QVERIFY(MakeClip(clip, 1.0));
+    ConversionEngine engine;
+    RunLog log(engine);
+    engine.start({RealJob(clip, QStringLiteral("vaapi"), 1,
+                          QStringLiteral(" -c:v h264_vaapi -s 160x120 -pix_fmt yuv420p -preset ultrafast"))},
+                 RealOptions(out.path(), 1));
+    QVERIFY(log.waitForEnd(60000));
+    QCOMPARE(log.ends, QList<RunEnd>{RunEnd::Finished});
+    QCOMPARE(log.outcomes.value(0), JobOutcome::Complete);
+    QCOMPARE(log.notes.value(0).size(), 1);
+    const QString note = log.notes.value(0).first();
+    QVERIFY2(note.startsWith(QStringLiteral("h264_vaapi is not usable here: No VA display found")), qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("; converted with libx264")), qPrintable(note));
+    QCOMPARE(engine.log(0).notes, log.notes.value(0));
+    QVERIFY(engine.log(0).output.contains("(libx264)"));
+    QVERIFY(QFileInfo(out.filePath(QStringLiteral("vaapi.mp4"))).size() > 0);
 }
 
 void EngineTest::realFullDiskIsAFailure()

@@ -1,9 +1,12 @@
 #include "app/TMainForm.h"
+#include "convert/HardwareEncoderCheck.h"
+#include "profiles/ProfileArguments.h"
 #include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "settings/ProfileEditor.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -120,6 +123,8 @@ private Q_SLOTS:
     void customSizeFromDropDown();
     void profileEditorKind();
     void mainWindowChoosesProfile();
+    void unusableHardwareEncodersAreMarked_data();
+    void unusableHardwareEncodersAreMarked();
 };
 
 void TestProfilePanel::designRowsBeforeAnyProfile()
@@ -623,6 +628,58 @@ void TestProfilePanel::mainWindowChoosesProfile()
     form.cmbProfileChange();
     QCOMPARE(form.ProfilePanel->vleVideo->Value(2), QStringLiteral("999k"));
     QCOMPARE(form.OutputExtension, QStringLiteral(".mkv"));
+}
+
+void TestProfilePanel::unusableHardwareEncodersAreMarked_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("pickList");
+    QTest::addColumn<QString>("shown");
+    const QString mark = QStringLiteral(" (not available here)");
+    QTest::newRow("detail panel") << int(TProfilePanel::Kind::DetailPanel)
+                                  << QStringList{"H.264", "H.264 VAAPI" + mark, "H.264 NVENC" + mark}
+                                  << "H.264 VAAPI" + mark;
+    // The profile editor stores what it shows: it is left as the profile has it.
+    QTest::newRow("profile editor") << int(TProfilePanel::Kind::ProfileEditor)
+                                    << QStringList{"H.264", "H.264 VAAPI", "H.264 NVENC"} << "H.264 VAAPI";
+}
+
+void TestProfilePanel::unusableHardwareEncodersAreMarked()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, pickList);
+    QFETCH(QString, shown);
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    const QByteArray profile = "[Main]\nType=mp4\nPara=1\n0=Video Codec\n[Video Codec]\nSort=1\nList=1\nReadOnly=0\n"
+                               "cmd=-c:v\nCaption=H.264,H.264 VAAPI,H.264 NVENC,\n"
+                               "Value=libx264,h264_vaapi,h264_nvenc,\nIndex=1\n";
+    const QString path = folder.write(QStringLiteral("Profiles/Hardware.apf"), profile);
+    // VAAPI's answer is known already; NVENC's comes from a test encode with the real transcoder.
+    HardwareEncoderCheck check;
+    check.remember(FfmpegPath(), QStringLiteral("h264_vaapi"), {false, QStringLiteral("No VA display found")});
+    QSignalSpy checked(&check, &HardwareEncoderCheck::checked);
+    TProfilePanel panel(static_cast<TProfilePanel::Kind>(kind));
+    panel.SetEncoderCheck(&check, FfmpegPath());
+    QVERIFY(panel.ShowProfile(path));
+    TValueListEditor *video = panel.vleVideo;
+    if (kind == int(TProfilePanel::Kind::DetailPanel)) {
+        // Shown at once; the test encode answers later, the window meanwhile free.
+        QCOMPARE(video->PickList(0).at(2), QStringLiteral("H.264 NVENC"));
+        QVERIFY(checked.wait(20000));
+    }
+    QCOMPARE(video->PickList(0), pickList);
+    QCOMPARE(video->Value(0), shown);
+    // The choice is still the profile's own.
+    QCOMPARE(TProfilePanel::RowValue(video, QStringLiteral("Video Codec")), QStringLiteral("H.264 VAAPI"));
+    const auto rowValue = [&panel](ProfileGroup group, const QString &name) {
+        return TProfilePanel::RowValue(panel.GroupFor(group), name);
+    };
+    QCOMPARE(BuildProfileArguments(path, rowValue), QStringLiteral(" -c:v h264_vaapi"));
+    video->SetValue(0, pickList.at(2));
+    QCOMPARE(BuildProfileArguments(path, rowValue), QStringLiteral(" -c:v h264_nvenc"));
+    const QByteArray stored = ReadAll(path);
+    QVERIFY(stored.contains("Caption=H.264,H.264 VAAPI,H.264 NVENC,"));
+    QVERIFY(stored.contains("Value=libx264,h264_vaapi,h264_nvenc,"));
 }
 
 TESSIVO_TEST_MAIN(TestProfilePanel)

@@ -3,6 +3,7 @@
 // Command lines it answers:
 //   -i PATH                    a probe: prints a report like ffmpeg's, exits with status 1
 //   -y -i IN [options...] OUT  a conversion: prints a header, then progress pieces, writes OUT
+//                              (options for before the input may stand between -y and -i)
 //
 // The script is a text file of key=value lines ('#' starts a comment line). It is found through
 // the environment variable TESSIVO_FAKE_SCRIPT, else as "fake_transcoder.script" in the folder of
@@ -208,9 +209,9 @@ QString LoudnormReport(const QString &inputI)
         .arg(inputI);
 }
 
-int Convert(const QHash<QString, QString> &script, const QStringList &args)
+int Convert(const QHash<QString, QString> &script, const QStringList &args, qsizetype inputSwitch)
 {
-    const QString input = args.value(2);
+    const QString input = args.value(inputSwitch + 1);
     const QString output = args.last();
     const auto value = [&script](const char *key, const char *fallback) {
         return script.value(QLatin1String(key), QLatin1String(fallback));
@@ -335,8 +336,9 @@ int main(int argc, char **argv)
 
     if (args.size() == 2 && args[0] == QLatin1String("-i"))
         return Probe(script, args[1]);
-    if (args.size() >= 4 && args[0] == QLatin1String("-y") && args[1] == QLatin1String("-i"))
-        return Convert(script, args);
+    const qsizetype inputSwitch = args.indexOf(QStringLiteral("-i"));
+    if (args.size() >= 4 && args[0] == QLatin1String("-y") && inputSwitch >= 1 && inputSwitch + 2 < args.size())
+        return Convert(script, args, inputSwitch);
     Write(QByteArray(Banner) + "Unrecognized command line\n");
     return 1;
 }
