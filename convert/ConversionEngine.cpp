@@ -6,6 +6,7 @@
 #include "convert/CopiedStreams.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
+#include "convert/VideoQuality.h"
 #include "platform/FileNames.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/StoredStreams.h"
@@ -318,7 +319,12 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
     JobState &state = m_jobs[index];
     PreparedCommand prepared;
     const CopiedStreams copied = PlanCopiedStreams(state.job.profileArguments);
-    const QString arguments = copied.arguments;
+    QString arguments = copied.arguments;
+    // The quality switches "Quality" chooses (the text stays as it was when none apply).
+    const QStringList profileWords = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList qualityWords = QualityArguments(profileWords, state.job.encode.quality, state.job.encode.targetBytes);
+    if (qualityWords != profileWords)
+        arguments = QLatin1Char(' ') + qualityWords.join(QLatin1Char(' '));
     QStringList streams;
     prepared.notes = copied.notes;
     if (state.job.mapStreams) {
