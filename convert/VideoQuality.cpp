@@ -18,22 +18,23 @@ struct QualitySwitches
     const char *extra;   // switches the mode needs besides; "" for none
 };
 
-// Levels chosen so that each choice looks alike across codecs: "Good" is where a codec's output
-// reaches the SSIM of x264 at CRF 23 on the same clips (ffmpeg's ssim filter; docs/manual has the
-// figures). Hardware encoders follow their software counterparts' scale (not measured: no GPU).
+// Levels chosen so that a choice looks alike across codecs: each is the level whose SSIM against the
+// source (ffmpeg's ssim filter, mean dB over three generated clips) comes closest to x264's at CRF
+// 18 / 23 / 28; the manual lists the figures. Hardware encoders take their software counterpart's
+// levels (not measured: no GPU here).
 constexpr std::array<QualitySwitches, 12> Table{{
     {"libx264", "-crf", {18, 23, 28}, ""},
-    {"libx265", "-crf", {20, 24, 28}, ""},
-    {"libvpx-vp9", "-crf", {24, 31, 37}, "-b:v 0"},
-    {"libsvtav1", "-crf", {26, 32, 40}, ""},
-    {"mpeg4", "-q:v", {2, 3, 6}, ""},
-    {"mpeg2video", "-q:v", {2, 3, 6}, ""},
+    {"libx265", "-crf", {18, 23, 29}, ""},
+    {"libvpx-vp9", "-crf", {21, 33, 44}, "-b:v 0"},
+    {"libsvtav1", "-crf", {24, 35, 46}, ""},
+    {"mpeg4", "-q:v", {2, 4, 7}, ""},
+    {"mpeg2video", "-q:v", {2, 4, 7}, ""},
     {"h264_vaapi", "-qp", {18, 23, 28}, ""},
-    {"hevc_vaapi", "-qp", {20, 24, 28}, ""},
+    {"hevc_vaapi", "-qp", {18, 23, 29}, ""},
     {"h264_nvenc", "-cq", {18, 23, 28}, "-rc vbr"},
-    {"hevc_nvenc", "-cq", {20, 24, 28}, "-rc vbr"},
+    {"hevc_nvenc", "-cq", {18, 23, 29}, "-rc vbr"},
     {"h264_qsv", "-global_quality", {18, 23, 28}, ""},
-    {"hevc_qsv", "-global_quality", {20, 24, 28}, ""},
+    {"hevc_qsv", "-global_quality", {18, 23, 29}, ""},
 }};
 
 const QualitySwitches *SwitchesFor(const QString &encoder)

@@ -44,17 +44,17 @@ void TestVideoQuality::qualityArguments_data()
     };
     const Codec codecs[] = {
         {"libx264", "-crf 18", "-crf 23", "-crf 28"},
-        {"libx265 -tag:v hvc1", "-crf 20", "-crf 24", "-crf 28"},
-        {"libvpx-vp9", "-crf 24 -b:v 0", "-crf 31 -b:v 0", "-crf 37 -b:v 0"},
-        {"libsvtav1", "-crf 26", "-crf 32", "-crf 40"},
-        {"mpeg4", "-q:v 2", "-q:v 3", "-q:v 6"},
-        {"mpeg2video", "-q:v 2", "-q:v 3", "-q:v 6"},
+        {"libx265 -tag:v hvc1", "-crf 18", "-crf 23", "-crf 29"},
+        {"libvpx-vp9", "-crf 21 -b:v 0", "-crf 33 -b:v 0", "-crf 44 -b:v 0"},
+        {"libsvtav1", "-crf 24", "-crf 35", "-crf 46"},
+        {"mpeg4", "-q:v 2", "-q:v 4", "-q:v 7"},
+        {"mpeg2video", "-q:v 2", "-q:v 4", "-q:v 7"},
         {"h264_vaapi", "-qp 18", "-qp 23", "-qp 28"},
-        {"hevc_vaapi -tag:v hvc1", "-qp 20", "-qp 24", "-qp 28"},
+        {"hevc_vaapi -tag:v hvc1", "-qp 18", "-qp 23", "-qp 29"},
         {"h264_nvenc", "-cq 18 -rc vbr", "-cq 23 -rc vbr", "-cq 28 -rc vbr"},
-        {"hevc_nvenc -tag:v hvc1", "-cq 20 -rc vbr", "-cq 24 -rc vbr", "-cq 28 -rc vbr"},
+        {"hevc_nvenc -tag:v hvc1", "-cq 18 -rc vbr", "-cq 23 -rc vbr", "-cq 29 -rc vbr"},
         {"h264_qsv", "-global_quality 18", "-global_quality 23", "-global_quality 28"},
-        {"hevc_qsv -tag:v hvc1", "-global_quality 20", "-global_quality 24", "-global_quality 28"},
+        {"hevc_qsv -tag:v hvc1", "-global_quality 18", "-global_quality 23", "-global_quality 29"},
     };
     for (const Codec &codec : codecs) {
         const QString encoder = QString::fromLatin1(codec.tail).section(QLatin1Char(' '), 0, 0);
@@ -84,7 +84,7 @@ void TestVideoQuality::qualityArguments_data()
     const char *audioOnly = "-vn -c:a libmp3lame -b:a 192k";
     QTest::newRow("no video encoder") << audioOnly << "good" << qint64(0) << audioOnly;
     QTest::newRow("last -c:v counts") << "-c:v copy -c:v mpeg4 -c:a mp2" << "small" << qint64(0)
-                                      << "-c:v copy -c:v mpeg4 -q:v 6 -c:a mp2";
+                                      << "-c:v copy -c:v mpeg4 -q:v 7 -c:a mp2";
     QTest::newRow("-c:v at the end") << "-c:a aac -c:v libx264" << "good" << qint64(0) << "-c:a aac -c:v libx264 -crf 23";
 }
 
