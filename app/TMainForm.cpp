@@ -6,6 +6,7 @@
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionOutput.h"
 #include "convert/TConversionRun.h"
+#include "convert/VideoQuality.h"
 #include "platform/OutputFolderPicker.h"
 #include "preview/TPreviewPanel.h"
 #include "profiles/ProfileArguments.h"
@@ -470,6 +471,13 @@ void TMainForm::SetUpConversion()
     ConversionRun->TracksChoice = [this](const QString &profilePath) {
         return ::ProfileParameterValue(profilePath, QStringLiteral("Tracks"), [this](ProfileGroup group, const QString &name) {
             return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), name);
+        });
+    };
+    ConversionRun->EncodeChoicesFor = [this](const QString &profilePath) {
+        return ReadEncodeChoices([this, &profilePath](const QString &name) {
+            return ::ProfileParameterValue(profilePath, name, [this](ProfileGroup group, const QString &row) {
+                return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), row);
+            });
         });
     };
     ConversionRun->OutputExtension = [this] { return OutputExtension; };

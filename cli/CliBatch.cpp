@@ -61,6 +61,21 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         for (const QString &name : ProfileNames(m_locations))
             printLine(m_out, name);
         return AllComplete;
+    case CliOptions::Action::ListParameters:
+        if (!ProfileNames(m_locations).contains(options.profile)) {
+            printLine(m_err, QStringLiteral("tessivo-cli: unknown profile %1 (--list-profiles shows the names)")
+                                 .arg(Quoted(options.profile)));
+            return BadUsage;
+        }
+        try {
+            for (const QString &line : CliProfile::ParameterLines(ProfilePath(m_locations, options.profile)))
+                printLine(m_out, line);
+        } catch (const TessivoError &error) {
+            printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be read: %2")
+                                 .arg(Quoted(options.profile), error.message()));
+            return SomeFailed;
+        }
+        return AllComplete;
     case CliOptions::Action::Convert:
         break;
     }
@@ -122,10 +137,11 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
 
     try {
-        const CliProfile profile = CliProfile::Load(m_locations, options.profile);
+        const CliProfile profile = CliProfile::Load(m_locations, options.profile, options.settings);
         m_outputExtension = profile.outputExtension;
         m_profileArguments = profile.arguments;
         m_tracks = profile.tracks;
+        m_encode = profile.encode;
     } catch (const TessivoError &error) {
         printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be used: %2")
                              .arg(Quoted(options.profile), error.message()));
@@ -150,7 +166,7 @@ void CliBatch::startProbes()
         // Not started or out of time: the input goes on without a length, as in the task list.
         recordProbe(index, started ? report : QString(), started ? details : QByteArray());
         if (m_engine) {
-            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments, m_tracks);
+            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments, m_tracks, m_encode);
             m_engine->setJobLengths(index, job.length, job.inputLength);
             m_engine->setJobStreams(index, job.streams);
         } else if (m_probesDone == m_inputs.size()) {
@@ -193,7 +209,7 @@ void CliBatch::startConversion()
 {
     QList<ConversionJob> jobs;
     for (qsizetype i = 0; i < m_records.size(); ++i) {
-        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments, m_tracks);
+        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments, m_tracks, m_encode);
         jobs.last().lengthPending = !m_probed.at(i);
         jobs.last().streamsPending = !m_probed.at(i);
     }

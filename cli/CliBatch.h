@@ -70,6 +70,7 @@ private:
     QString m_outputExtension;
     QString m_profileArguments;
     std::optional<QString> m_tracks;
+    EncodeChoices m_encode;
     QStringList m_inputs;
     QList<ltvItemData> m_records;
     ProbeQueue *m_probes = nullptr;

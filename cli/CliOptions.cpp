@@ -4,7 +4,8 @@ namespace {
 
 // Options that take a value.
 const QStringList ValueOptions = {QStringLiteral("--profile"), QStringLiteral("--output"), QStringLiteral("--jobs"),
-                                  QStringLiteral("--start"), QStringLiteral("--end")};
+                                  QStringLiteral("--start"), QStringLiteral("--end"), QStringLiteral("--set"),
+                                  QStringLiteral("--target-size"), QStringLiteral("--list-parameters")};
 
 } // namespace
 
@@ -51,6 +52,17 @@ QString CliOptions::parse(const QStringList &arguments)
                 jobs = value.toInt(&ok);
                 if (!ok || jobs < 1 || jobs > MaxJobs)
                     return QStringLiteral("--jobs takes a whole number from 1 to %1, not \"%2\"").arg(MaxJobs).arg(value);
+            } else if (name == QLatin1String("--set")) {
+                const qsizetype at = value.indexOf(QLatin1Char('='));
+                if (at <= 0)
+                    return QStringLiteral("--set takes \"Name=Choice\", not \"%1\"").arg(value);
+                settings.append({value.left(at).trimmed(), value.mid(at + 1).trimmed()});
+            } else if (name == QLatin1String("--target-size")) {
+                settings.append({QStringLiteral("Target Size"), value.trimmed()});
+            } else if (name == QLatin1String("--list-parameters")) {
+                action = Action::ListParameters;
+                profile = value;
+                sawProfile = true;
             } else if (name == QLatin1String("--start")) {
                 start = value;
             } else {
@@ -85,6 +97,8 @@ QString CliOptions::parse(const QStringList &arguments)
         return QStringLiteral("--rename and --overwrite exclude each other");
     if (action == Action::ListProfiles)
         return {};
+    if (action == Action::ListParameters)
+        return profile.isEmpty() ? QStringLiteral("--list-parameters needs a profile name") : QString();
     if (!sawProfile || profile.isEmpty())
         return QStringLiteral("no profile given (--profile NAME; --list-profiles shows the names)");
     if (inputs.isEmpty())
@@ -96,8 +110,9 @@ QString CliOptions::usageText()
 {
     return QStringLiteral(
         "Usage: tessivo-cli --profile NAME [--output DIR] [--jobs N] [--rename|--overwrite]\n"
-        "                   [--start T] [--end T] [--keep-date] FILE...\n"
-        "       tessivo-cli --list-profiles | --help | --version\n"
+        "                   [--start T] [--end T] [--keep-date] [--set NAME=CHOICE]...\n"
+        "                   [--target-size SIZE] FILE...\n"
+        "       tessivo-cli --list-profiles | --list-parameters NAME | --help | --version\n"
         "\n"
         "Converts video and audio files with a Tessivo profile, without a window.\n"
         "\n"
@@ -112,7 +127,18 @@ QString CliOptions::usageText()
         "  --end T          convert every file up to this time; a time that does not fit a\n"
         "                   file is not applied to it\n"
         "  --keep-date      give each output the modification time of its input\n"
+        "  --set NAME=CHOICE\n"
+        "                   choose a parameter of the profile, as the window's panel does:\n"
+        "                   CHOICE is one of its choices (as shown or its value), or any\n"
+        "                   text where the parameter takes one (repeatable), e.g.\n"
+        "                   --set \"Quality=High\" --set \"Loudness=Streaming (-16 LUFS)\"\n"
+        "  --target-size SIZE\n"
+        "                   the same as --set \"Target Size=SIZE\": 25M, 1.5G, 800k (1M is\n"
+        "                   1,000,000 bytes)\n"
         "  --list-profiles  print the profile names\n"
+        "  --list-parameters NAME\n"
+        "                   print the profile's parameters and their choices, the current\n"
+        "                   one in brackets\n"
         "  --help, --version\n"
         "\n"
         "FILE may be a video or audio file, a folder (its video and audio files are taken)\n"

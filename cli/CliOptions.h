@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,7 @@ struct CliOptions
     {
         Convert,
         ListProfiles,
+        ListParameters, // of the profile named in profile
         Help,
         Version
     };
@@ -23,6 +26,8 @@ struct CliOptions
     QString end;          // time text for every input; empty: to the end
     bool keepDate = false; // each output gets its input's modification time
     QStringList inputs;   // files, folders, or a ".tmp" list file first
+    // Choices of the profile's parameters, in the order given: (name, caption, value or text).
+    QList<QPair<QString, QString>> settings;
 
     // Reads the arguments (without the program's name). "--opt value" and "--opt=value" both
     // work; "--" ends the options. Returns an empty text, or what is wrong with the usage.

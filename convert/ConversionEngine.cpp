@@ -8,6 +8,7 @@
 #include "convert/HardwareEncoders.h"
 #include "convert/TranscoderCommand.h"
 #include "convert/TranscoderProcess.h"
+#include "convert/VideoQuality.h"
 #include "platform/FileNames.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/StoredStreams.h"
@@ -415,7 +416,12 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
     const HardwareEncoderPlan hardware = PlanHardwareEncoder(state.job.profileArguments, state.job.inputOptions,
                                                              encoderUsability(state.job).value_or(EncoderUsability()));
     const CopiedStreams copied = PlanCopiedStreams(hardware.profileArguments);
-    const QString arguments = copied.arguments;
+    QString arguments = copied.arguments;
+    // The quality switches "Quality" chooses (the text stays as it was when none apply).
+    const QStringList profileWords = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList qualityWords = QualityArguments(profileWords, state.job.encode.quality, state.job.encode.targetBytes);
+    if (qualityWords != profileWords)
+        arguments = QLatin1Char(' ') + qualityWords.join(QLatin1Char(' '));
     QStringList streams;
     ConversionParts parts;
     prepared.notes = hardware.notes + copied.notes;
@@ -515,7 +521,8 @@ bool ConversionEngine::continuePasses(int index)
         if (WithinTargetSize(size, target))
             return false;
         const double percent = 100.0 * size / target;
-        if (state.retried) {
+        // Under after one pass that the second could not better: more bits would not be spent either.
+        if (state.retried || (state.encode.onePass && size < target)) {
             if (size > target) {
                 endJob(index, JobOutcome::Failed,
                        tr("The output came out at %1 % of the target size, over it, and is not kept.").arg(percent, 0, 'f', 1));
@@ -659,6 +666,32 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
         Q_EMIT jobProgress(index, state.position);
 }
 
+bool ConversionEngine::retryInOnePass(int index)
+{
+    JobState &state = m_jobs[index];
+    // x264 gives up on a second pass whose bit rate the video cannot use (a still picture, a
+    // target far above what the frames need): one pass at that rate spends what it can, and the
+    // size check says how far under the target it stays.
+    if (state.plan.passes.isEmpty() || state.encode.onePass
+        || state.plan.passes.at(state.pass).kind != EncodePass::Kind::Encode
+        || !state.passOutput.contains("2pass curve failed to converge"))
+        return false;
+    state.encode.onePass = true;
+    addNote(index, tr("The second pass could not spend %1 kb/s on this video: encoding once more in one pass.")
+                       .arg(state.plan.videoBitRate / 1000));
+    if (state.phase != Phase::Converting || m_stopping)
+        return true;
+    replan(index);
+    state.pass = static_cast<int>(state.plan.passes.size()) - 1;
+    state.totalWeight += state.plan.passes.last().weight;
+    state.chunkCount = 0;
+    state.passPosition = 0;
+    state.lastByte = 0;
+    state.passOutput.clear();
+    startTranscoder(index, PassCommand(state.plan.passes.at(state.pass)));
+    return true;
+}
+
 void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, const QString &lastErrorLine)
 {
     JobState &state = m_jobs[index];
@@ -675,6 +708,8 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     }
     // A failed write is the reason, whatever ffmpeg printed after it; ffmpeg may even exit with 0.
     const QString writeError = WriteErrorLine(state.output);
+    if (!crashed && exitCode != 0 && writeError.isEmpty() && retryInOnePass(index))
+        return;
     if (crashed || exitCode != 0) {
         QString reason = writeError.isEmpty() ? lastErrorLine : writeError;
         if (reason.isEmpty())

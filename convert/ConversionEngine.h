@@ -166,6 +166,9 @@ private:
     // After a pass ended well: starts the next one, or the last once more when the size missed;
     // false when the job goes on to its check.
     bool continuePasses(int index);
+    // Runs the encoding again in one pass when the encoder's second pass failed for want of use
+    // for the bits; false when that is not why the pass failed.
+    bool retryInOnePass(int index);
     void startTranscoder(int index, const TranscoderCommand &command);
     void describeInput(int index);
     void describeDone(int index, const QString &report);

@@ -34,7 +34,7 @@ QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit)
 }
 
 ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments,
-                         const std::optional<QString> &tracks)
+                         const std::optional<QString> &tracks, const EncodeChoices &encode)
 {
     ConversionJob job;
     job.inputPath = record.InputPath;
@@ -49,6 +49,7 @@ ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtensi
     job.mapStreams = tracks.has_value();
     if (tracks)
         job.tracks = TrackChoiceFromValue(*tracks);
+    job.encode = encode;
     if (!record.Streams.isEmpty())
         job.streams = ParseProbeDetails(record.Streams.toUtf8());
     return job;

@@ -22,6 +22,7 @@ QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);
 
 // The engine's job for a task: its input, output name, range, the input's probed length and
 // streams, and the run's profile switches. tracks: the profile's "Tracks" value; with one, every
-// stream the output can hold is mapped (none: the transcoder picks its streams itself).
+// stream the output can hold is mapped (none: the transcoder picks its streams itself). encode: the
+// profile's quality, target size and loudness.
 ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments,
-                         const std::optional<QString> &tracks = std::nullopt);
+                         const std::optional<QString> &tracks = std::nullopt, const EncodeChoices &encode = {});

@@ -257,8 +257,8 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
         // The target size wins over the quality switches and the "Bit Rate" choice.
         profile = Without(profile, {"-b:v", "-crf", "-q:v", "-qscale:v", "-qp", "-cq", "-global_quality"});
         profile << QStringLiteral("-b:v") << QString::number(rate);
-        twoPass = TwoPassOf(videoCodec);
-        if (twoPass == TwoPass::None)
+        twoPass = request.onePass ? TwoPass::None : TwoPassOf(videoCodec);
+        if (twoPass == TwoPass::None && !request.onePass)
             plan.notes << Translated("%1 has no two-pass mode here: converted in one pass at %2 kb/s.")
                               .arg(videoCodec)
                               .arg(rate / 1000);

@@ -63,6 +63,8 @@ struct EncodeRequest
     QString passLog;     // the prefix of the pass log files, the job's own
     std::optional<MeasuredLoudness> loudness; // once the measuring pass has run
     qint64 videoBitRate = 0; // bits a second; 0: from the target size
+    // One pass even where the encoder has two: its second pass could not spend the bits asked for.
+    bool onePass = false;
 };
 
 struct EncodePlan

@@ -93,11 +93,13 @@ void TConversionRun::tbtnStartClick(const QString &profilePath)
     EnableOnUnwind guard(EnableCommands);
     const QString arguments = BuildProfileArguments ? BuildProfileArguments(profilePath) : QString();
     const std::optional<QString> tracks = TracksChoice ? TracksChoice(profilePath) : std::nullopt;
+    const EncodeChoices encode = EncodeChoicesFor ? EncodeChoicesFor(profilePath) : EncodeChoices();
     guard.release();
-    RunConversion(arguments, tracks);
+    RunConversion(arguments, tracks, encode);
 }
 
-void TConversionRun::RunConversion(const QString &profileArguments, const std::optional<QString> &tracks)
+void TConversionRun::RunConversion(const QString &profileArguments, const std::optional<QString> &tracks,
+                                   const EncodeChoices &encode)
 {
     ProfileArguments = profileArguments;
     m_view.labConvertingFile->clear();
@@ -129,7 +131,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
             record.Status.clear();
             WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, record);
         }
-        jobs << JobForTask(record, extension, profileArguments, tracks);
+        jobs << JobForTask(record, extension, profileArguments, tracks, encode);
         m_records << record;
     }
     const TRunChoices choices = Choices ? Choices() : TRunChoices();

@@ -66,6 +66,8 @@ public:
     // The profile's "Tracks" choice as the panel shows it; none (or no such hook): the transcoder
     // picks the streams itself.
     std::function<std::optional<QString>(const QString &profilePath)> TracksChoice;
+    // The profile's "Quality", "Target Size" and "Loudness" as the panel shows them; none: all off.
+    std::function<EncodeChoices(const QString &profilePath)> EncodeChoicesFor;
     std::function<QString()> OutputExtension;
     std::function<TRunChoices()> Choices;
     std::function<void()> DisableCommands;
@@ -97,7 +99,8 @@ public:
     void tbtnStartClick(const QString &profilePath);
     // Starts converting every task; the run then goes on from the event loop, and runEnded()
     // is emitted however it ends.
-    void RunConversion(const QString &profileArguments, const std::optional<QString> &tracks);
+    void RunConversion(const QString &profileArguments, const std::optional<QString> &tracks,
+                       const EncodeChoices &encode = {});
     void tbtnStopClick();
     void timerTimeTimer();
     // The main window closes: a running transcoder is stopped, its task marked "Stop" and its

@@ -2,6 +2,7 @@
 
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/HardwareEncoders.h"
+#include "convert/VideoQuality.h"
 #include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
@@ -20,11 +21,15 @@ namespace {
 
 const QString VideoSizeKey = QStringLiteral("Video Size");
 const QString CustomSize = QStringLiteral("Custom Size");
+const QString QualityKey = QStringLiteral("Quality");
 
 int ShownRows(const TValueListEditor *group)
 {
-    // An empty group still shows its one empty row.
-    return std::max(1, group->RowCount());
+    // An empty group still shows its one empty row; hidden rows take no room.
+    int rows = 0;
+    for (int row = 0; row < group->RowCount(); ++row)
+        rows += group->isRowHidden(row) ? 0 : 1;
+    return std::max(1, rows);
 }
 
 } // namespace
@@ -171,6 +176,7 @@ bool TProfilePanel::ShowProfile(const QString &path)
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         group->Clear();
     FEncoderRows.clear();
+    FVideoLists.clear();
 
     // Owned until the end: an error on the way must not write the file back.
     auto ini = std::make_unique<TNewInifile>(path);
@@ -190,6 +196,8 @@ bool TProfilePanel::ShowProfile(const QString &path)
             const QStringList items = SplitItemList(p.caption);
             group->SetEditStyle(row, PanelRow::EditStyle::PickList);
             group->SetPickList(row, items);
+            if (group == vleVideo)
+                FVideoLists.insert(p.name.toLower(), {items, SplitItemList(p.value)});
             if (p.index < 0 || p.index >= items.size())
                 throw EListError(p.index);
             group->SetValue(row, items.at(p.index));
@@ -205,6 +213,7 @@ bool TProfilePanel::ShowProfile(const QString &path)
     }
     ReleaseProfile(ini.release());
 
+    UpdateQualityRow();
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         group->setFixedHeight(ShownRows(group) * RowPitch);
     MarkEncoderRows();
@@ -319,8 +328,34 @@ void TProfilePanel::vleVideoStringsChange()
 {
     if (FKind != Kind::DetailPanel)
         return;
+    UpdateQualityRow();
     if (vleVideo->Key(vleVideo->CurrentRow()) == VideoSizeKey && RowValue(vleVideo, VideoSizeKey) == CustomSize)
         Q_EMIT CustomSizeRequested();
+}
+
+QString TProfilePanel::VideoRowValue(const QString &key) const
+{
+    const QString shown = RowValue(vleVideo, key);
+    const auto list = FVideoLists.constFind(key.toLower());
+    if (list == FVideoLists.cend())
+        return shown;
+    const qsizetype k = list->first.indexOf(shown);
+    return k >= 0 ? list->second.value(k) : shown;
+}
+
+void TProfilePanel::UpdateQualityRow()
+{
+    const int row = vleVideo->FindRow(QualityKey);
+    if (FKind != Kind::DetailPanel || row < 0)
+        return;
+    const QString encoder = VideoRowValue(QStringLiteral("Video Codec")).section(QLatin1Char(' '), 0, 0);
+    const bool applies = HasQualityMode(encoder) && VideoRowValue(QStringLiteral("Bit Rate")).isEmpty()
+                         && VideoRowValue(QStringLiteral("Disable Video")).isEmpty();
+    if (vleVideo->isRowHidden(row) == !applies)
+        return;
+    vleVideo->setRowHidden(row, !applies);
+    if (ButtonFor(vleVideo)->text() != QStringLiteral("+"))
+        vleVideo->setFixedHeight(ShownRows(vleVideo) * RowPitch);
 }
 
 bool TProfilePanel::eventFilter(QObject *watched, QEvent *event)

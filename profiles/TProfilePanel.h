@@ -3,7 +3,9 @@
 #include "profiles/ProfileFile.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class HardwareEncoderCheck;
@@ -92,6 +94,7 @@ public Q_SLOTS:
     void btnAudioClick();
     void btnAdvancedClick();
     // The custom size trigger: the current row of vleVideo is "Video Size" and reads "Custom Size".
+    // In the detail panel it also shows the "Quality" row only while it applies.
     void vleVideoStringsChange();
 
 Q_SIGNALS:
@@ -122,7 +125,14 @@ private:
     QList<EncoderRow> FEncoderRows;
     QPointer<HardwareEncoderCheck> FEncoderCheck;
     QString FTranscoder;
+    // The transcoder value the Video row with that key shows ("" when there is none).
+    QString VideoRowValue(const QString &key) const;
+    // Shows the "Quality" row when the video is encoded by an encoder with a quality mode at the
+    // "Auto" bit rate, hides it otherwise (detail panel only; the profile editor shows every row).
+    void UpdateQualityRow();
 
     Kind FKind;
     QString FOutputExtension;
+    // Captions and values of the Video group's pick lists of the profile shown, by key in lower case.
+    QHash<QString, QPair<QStringList, QStringList>> FVideoLists;
 };

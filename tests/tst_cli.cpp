@@ -224,6 +224,45 @@ private slots:
     // The switches are those the window's run builds from a profile just shown, with the panel
     // untouched: each pick list at its stored choice, free texts as stored; the user's own profile
     // of the same name is the one taken.
+    void parseSettings_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // a part of the message; empty: accepted
+        QTest::addColumn<QStringList>("settings"); // "Name|Choice" in order
+
+        QTest::newRow("--set and --target-size in order")
+            << QStringList{"--set", "Quality=High", "--target-size=25M", "--set=Loudness = -16 ", "--profile", "P", "a.mp4"}
+            << "" << QStringList{"Quality|High", "Target Size|25M", "Loudness|-16"};
+        QTest::newRow("a choice holding =") << QStringList{"--set", "Title=a=b", "--profile", "P", "a.mp4"} << ""
+                                            << QStringList{"Title|a=b"};
+        QTest::newRow("no name") << QStringList{"--set", "=High", "--profile", "P", "a.mp4"} << "--set takes \"Name=Choice\""
+                                 << QStringList{};
+        QTest::newRow("no =") << QStringList{"--set", "Quality", "--profile", "P", "a.mp4"} << "--set takes" << QStringList{};
+        QTest::newRow("list parameters") << QStringList{"--list-parameters", "MP4 - H.264 + AAC"} << "" << QStringList{};
+        QTest::newRow("list parameters of no profile") << QStringList{"--list-parameters="} << "needs a profile name"
+                                                       << QStringList{};
+    }
+
+    void parseSettings()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QFETCH(QStringList, settings);
+        CliOptions options;
+        const QString message = options.parse(arguments);
+        if (!error.isEmpty()) {
+            QVERIFY2(message.contains(error), qPrintable(message));
+            return;
+        }
+        QCOMPARE(message, QString());
+        QStringList parsed;
+        for (const auto &[name, choice] : options.settings)
+            parsed << name + QLatin1Char('|') + choice;
+        QCOMPARE(parsed, settings);
+        if (arguments.first() == QLatin1String("--list-parameters"))
+            QCOMPARE(options.action, CliOptions::Action::ListParameters);
+    }
+
     void profileAsTheWindowShowsIt()
     {
         ProgramFolder folder(ProgramFolder::Transcoder::None);
@@ -323,8 +362,66 @@ private slots:
                                        << "\nMKV - Copy all tracks \\(no re-encoding\\)\nMKV - H\\.264 \\+ AAC\nMOV - H\\.264 \\+ AAC\n"
                                           "MP3 - Audio Only\nMP4 - H\\.264 \\+ AAC\nMP4 - H\\.265 \\+ AAC\n"
                                        << "";
+        QTest::newRow("a choice of a parameter by caption, by value and as text of one's own")
+            << profile + QStringList{"--set", "Video Size=640X480", "--set", "bit rate=500k", "--target-size", "30M", "CLIPS/b.avi"}
+            << 0 << QStringList{"b.mp4=2"} << QStringList{} << "\\[1/1\\] Complete" << "";
+        QTest::newRow("a choice the parameter does not have")
+            << profile + QStringList{"--set", "Quality=Best", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
+            << "Quality has no choice \"Best\"; the choices: High, Good, Small, Bit rate";
+        QTest::newRow("a parameter the profile does not have")
+            << profile + QStringList{"--set", "Speed=Fast", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
+            << "the profile has no parameter \"Speed\"; its parameters: Video Codec, Video Size, Bit Rate, Quality,";
+        QTest::newRow("a target size that is no size")
+            << profile + QStringList{"--target-size", "big", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
+            << "The target size \"big\" is not a size";
+        QTest::newRow("list parameters") << QStringList{"--list-parameters", Mp4Profile} << 0 << QStringList{} << QStringList{}
+                                         << "^Video Codec: \\[H\\.264\\], Copy \\(no re-encoding\\), H\\.264 \\(VAAPI\\),.*"
+                                            "\nVideo Size: \\[Original Size\\], 320x240, .*, Custom Size, \\(any text\\)\n"
+                                            "Bit Rate: \\[Auto\\], 500 kbps, .*\nQuality: High, \\[Good\\], Small, Bit rate\n"
+                                            "Target Size: \\[Off\\], 10 MB, .*, 4\\.4 GB, Custom size, \\(any text\\)\n.*"
+                                            "\nLoudness: \\[Off\\], Broadcast \\(EBU R128: -23 LUFS\\), Streaming \\(-16 LUFS\\)\n"
+                                         << "";
+        QTest::newRow("list parameters of an unknown profile")
+            << QStringList{"--list-parameters", "Nothing"} << 2 << QStringList{} << QStringList{} << ""
+            << "unknown profile \"Nothing\"";
+        QTest::newRow("the AV1 profile at its fastest")
+            << QStringList{"--profile", "MKV - AV1 (SVT-AV1) + Opus", "--output", "OUT", "--set", "Encoding Speed=12",
+                           "--end", "00:00:01", "CLIPS/a.mp4"}
+            << 0 << QStringList{"a.mkv=1"} << QStringList{} << "\\[1/1\\] Complete" << "";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{} << QStringList{}
                               << "\n  --keep-date +give each output the modification time of its input\n" << "";
+    }
+
+    // x264 writes its settings into the stream: the rate control it ran with shows there.
+    void qualityReachesTheEncoder_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("x264Has"); // a pattern of x264's settings text
+
+        QTest::newRow("High") << QStringList{"Quality=High"} << " rc=crf .* crf=18\\.0 ";
+        QTest::newRow("Small") << QStringList{"Quality=Small"} << " rc=crf .* crf=28\\.0 ";
+        QTest::newRow("a bit rate wins") << QStringList{"Quality=High", "Bit Rate=500 kbps"} << " rc=abr .* bitrate=500 ";
+    }
+
+    void qualityReachesTheEncoder()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, x264Has);
+        QTemporaryDir out;
+        QStringList arguments{"--profile", Mp4Profile, "--output", out.path(), "--set", "Encoding Speed=Ultrafast", "--end", "00:00:01"};
+        for (const QString &setting : settings)
+            arguments << QStringLiteral("--set") << setting;
+        CliProgram cli;
+        cli.start(arguments << clip(QStringLiteral("a.mp4")), m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        QVERIFY2(cli.process.exitCode() == 0, cli.process.readAllStandardError().constData());
+        QFile output(out.filePath(QStringLiteral("a.mp4")));
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        const QByteArray bytes = output.readAll();
+        const qsizetype at = bytes.indexOf("x264 - core");
+        QVERIFY(at >= 0);
+        const QString text = QString::fromLatin1(bytes.mid(at, bytes.indexOf('\0', at) - at));
+        QVERIFY2(QRegularExpression(x264Has).match(text).hasMatch(), qPrintable(text));
     }
 
     void run()
@@ -449,7 +546,7 @@ private slots:
             // The shipped profile without its last parameter, "Tracks".
             QByteArray text = ReadAll(cli.folder.file(QStringLiteral("Profiles/") + Mp4Profile + QStringLiteral(".apf")));
             text.truncate(text.indexOf("[Tracks]"));
-            text.replace("Para=18", "Para=17").replace("17=Tracks\r\n", "");
+            text.replace("Para=21", "Para=20").replace("20=Tracks\r\n", "");
             profile = QStringLiteral("Streams as picked");
             cli.folder.write(QStringLiteral("Profiles/") + profile + QStringLiteral(".apf"), text);
         }

@@ -207,6 +207,7 @@ private slots:
     void sizeOutsideTheBandIsEncodedOnceMore();
     void stopDuringAPassRemovesItsLogsAndOutput_data();
     void stopDuringAPassRemovesItsLogsAndOutput();
+    void secondPassThatCannotSpendTheBitsRunsOnce();
     void failingPassFailsTheJobWithItsReason_data();
     void failingPassFailsTheJobWithItsReason();
 
@@ -925,6 +926,27 @@ void EngineTest::failingPassFailsTheJobWithItsReason()
     QCOMPARE(log.outcomes.value(1), JobOutcome::Complete); // the run goes on
     QCOMPARE(PassTargets(fake.script.starts()).size(), starts + 1);
     QCOMPARE(FilesIn(fake.out.path()), QStringList{"b.mp4"});
+}
+
+// x264 refuses a second pass whose bit rate a still picture cannot use ("2pass curve failed to
+// converge"): the encoding runs once more in one pass, and the small file completes with notes.
+void EngineTest::secondPassThatCannotSpendTheBitsRunsOnce()
+{
+    Fake fake("delay_ms=5\nsize_factor=0.2\nerror_line=[libx264 @ 0x1] Error: 2pass curve failed to converge\nfail_arg=2");
+    ConversionEngine engine;
+    RunLog log(engine);
+    ConversionJob job = fake.job("a", 5);
+    job.encode.targetBytes = 10'000'000;
+    QVERIFY(engine.start({job}, fake.options(1)));
+    QVERIFY(log.waitForEnd());
+    QVERIFY2(log.outcomes.value(0) == JobOutcome::Complete, qPrintable(log.reasons.value(0)));
+    const QList<QStringList> starts = fake.script.starts();
+    QCOMPARE(PassTargets(starts), QStringList({"/dev/null", "out", "out"}));
+    QVERIFY(!starts.last().contains(QStringLiteral("-pass")));
+    QCOMPARE(log.notes.value(0).size(), 2);
+    QVERIFY(log.notes.value(0).at(0).contains(QStringLiteral("encoding once more in one pass")));
+    QVERIFY(log.notes.value(0).at(1).contains(QStringLiteral("the encoder found no use for more bits")));
+    QCOMPARE(FilesIn(fake.out.path()), QStringList{"a.mp4"});
 }
 
 void EngineTest::hardwareEncodesRunAtMostTwoAtOnce_data()

@@ -46,7 +46,10 @@ QByteArray ProfileText(const QString &type, const QList<Param> &params)
         text += QStringLiteral("[%1]\n").arg(p.name);
         if (!p.sort.isEmpty())
             text += QStringLiteral("Sort=%1\n").arg(p.sort);
-        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=-x\nCaption=%3\nValue=%3\n").arg(p.list, p.readOnly, p.caption);
+        // "captions|values" where the values differ from the captions.
+        const QString caption = p.caption.section(QLatin1Char('|'), 0, 0);
+        const QString value = p.caption.contains(QLatin1Char('|')) ? p.caption.section(QLatin1Char('|'), 1) : caption;
+        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=-x\nCaption=%3\nValue=%4\n").arg(p.list, p.readOnly, caption, value);
         if (!p.index.isEmpty())
             text += QStringLiteral("Index=%1\n").arg(p.index);
     }
@@ -125,6 +128,9 @@ private Q_SLOTS:
     void mainWindowChoosesProfile();
     void unusableHardwareEncodersAreMarked_data();
     void unusableHardwareEncodersAreMarked();
+    void qualityRowOnlyWhereItApplies_data();
+    void qualityRowOnlyWhereItApplies();
+    void qualityRowFollowsTheBitRateList();
 };
 
 void TestProfilePanel::designRowsBeforeAnyProfile()
@@ -680,6 +686,100 @@ void TestProfilePanel::unusableHardwareEncodersAreMarked()
     const QByteArray stored = ReadAll(path);
     QVERIFY(stored.contains("Caption=H.264,H.264 VAAPI,H.264 NVENC,"));
     QVERIFY(stored.contains("Value=libx264,h264_vaapi,h264_nvenc,"));
+}
+
+namespace {
+
+// A profile with the rows that decide whether "Quality" applies.
+QList<Param> QualityProfile()
+{
+    return {
+        {QStringLiteral("Video Codec"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("H.264,Copy,WMV 8,H.265,|libx264,copy,wmv2,libx265 -tag:v hvc1,"), QStringLiteral("0")},
+        {QStringLiteral("Bit Rate"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("Auto,500 kbps,|,500k,"), QStringLiteral("0")},
+        {QStringLiteral("Quality"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("High,Good,Small,Bit rate,|high,good,small,bitrate,"), QStringLiteral("1")},
+        {QStringLiteral("Disable Video"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("No,Yes,|,\\,"), QStringLiteral("0")},
+    };
+}
+
+} // namespace
+
+void TestProfilePanel::qualityRowOnlyWhereItApplies_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("bitRate");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("x264 at Auto") << "H.264" << "Auto" << "No" << true;
+    QTest::newRow("x265 with its tag") << "H.265" << "Auto" << "No" << true;
+    QTest::newRow("a bit rate chosen") << "H.264" << "500 kbps" << "No" << false;
+    QTest::newRow("copied video") << "Copy" << "Auto" << "No" << false;
+    QTest::newRow("no quality mode") << "WMV 8" << "Auto" << "No" << false;
+    QTest::newRow("video disabled") << "H.264" << "Auto" << "Yes" << false;
+}
+
+void TestProfilePanel::qualityRowOnlyWhereItApplies()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, bitRate);
+    QFETCH(QString, disabled);
+    QFETCH(bool, shown);
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    QList<Param> params = QualityProfile();
+    params[0].index = QString::number(SplitItemList(params[0].caption.section(QLatin1Char('|'), 0, 0)).indexOf(codec));
+    params[1].index = QString::number(SplitItemList(params[1].caption.section(QLatin1Char('|'), 0, 0)).indexOf(bitRate));
+    params[3].index = QString::number(SplitItemList(params[3].caption.section(QLatin1Char('|'), 0, 0)).indexOf(disabled));
+    const QString path = folder.write(QStringLiteral("Profiles/Q.apf"), ProfileText(QStringLiteral("mp4"), params));
+
+    // As the profile is shown, and as the user sets the same from the defaults.
+    TProfilePanel panel(TProfilePanel::Kind::DetailPanel);
+    QVERIFY(panel.ShowProfile(path));
+    TValueListEditor *video = panel.vleVideo;
+    QCOMPARE(video->isRowHidden(2), !shown);
+    QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+
+    const QString defaults = folder.write(QStringLiteral("Profiles/D.apf"), ProfileText(QStringLiteral("mp4"), QualityProfile()));
+    QVERIFY(panel.ShowProfile(defaults));
+    QVERIFY(!video->isRowHidden(2));
+    TProfilePanel::SetRowValue(video, QStringLiteral("Video Codec"), codec);
+    TProfilePanel::SetRowValue(video, QStringLiteral("Bit Rate"), bitRate);
+    TProfilePanel::SetRowValue(video, QStringLiteral("Disable Video"), disabled);
+    QCOMPARE(video->isRowHidden(2), !shown);
+    QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+
+    // The profile editor shows every row.
+    TProfilePanel editor(TProfilePanel::Kind::ProfileEditor);
+    QVERIFY(editor.ShowProfile(path));
+    QVERIFY(!editor.vleVideo->isRowHidden(2));
+}
+
+void TestProfilePanel::qualityRowFollowsTheBitRateList()
+{
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    const QString path = folder.write(QStringLiteral("Profiles/Q.apf"), ProfileText(QStringLiteral("mp4"), QualityProfile()));
+    TestServices ts;
+    TMainForm form(folder.path(), ts.services, {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.ProfilePanel->ShowProfile(path));
+    TValueListEditor *video = form.ProfilePanel->vleVideo;
+    QVERIFY(!video->isRowHidden(2));
+
+    // The user picks a bit rate from the drop-down list, then "Auto" again.
+    for (const auto &[key, shown] : {std::pair{Qt::Key_Down, false}, std::pair{Qt::Key_Up, true}}) {
+        QVERIFY(video->OpenDropDown(1));
+        QComboBox *list = video->DropDown();
+        QVERIFY(list);
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), key);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_COMPARE(video->isRowHidden(2), !shown);
+        QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+    }
 }
 
 TESSIVO_TEST_MAIN(TestProfilePanel)

@@ -37,7 +37,8 @@ const int InputSampleRate = 44100;
 const int InputChannels = 2;
 
 const QStringList ShippedNames{
-    QStringLiteral("AVI - MPEG-4 + MP3"), QStringLiteral("MKV - Copy all tracks (no re-encoding)"),
+    QStringLiteral("AVI - MPEG-4 + MP3"), QStringLiteral("MKV - AV1 (SVT-AV1) + Opus"),
+    QStringLiteral("MKV - Copy all tracks (no re-encoding)"),
     QStringLiteral("MKV - H.264 + AAC"),  QStringLiteral("MOV - H.264 + AAC"),   QStringLiteral("MP3 - Audio Only"),
     QStringLiteral("MP4 - H.264 + AAC"),  QStringLiteral("MP4 - H.265 + AAC"),   QStringLiteral("MPEG-2 - DVD Player"),
     QStringLiteral("WMV - Windows Media Video"), QStringLiteral("WebM - VP9 + Opus")};
@@ -49,11 +50,21 @@ const QString CopyCaption = QStringLiteral("Copy (no re-encoding)");
 // the first of which keeps every track.
 const QString TracksName = QStringLiteral("Tracks");
 const QStringList TracksValues{QStringLiteral("all"), QStringLiteral("first-audio"), QStringLiteral("no-subtitles")};
+// Every parameter the run reads by its name.
+const QStringList ReadByName{TracksName, QStringLiteral("Quality"), QStringLiteral("Target Size"), QStringLiteral("Loudness")};
+
+// Hardware encoders need options before the input and fall back to software in the engine; ffmpeg
+// alone cannot convert with them on a computer without the hardware.
+bool IsHardwareItem(const QString &caption)
+{
+    static const QRegularExpression hardware(QStringLiteral("\\((VAAPI|NVENC|QSV)\\)$"));
+    return hardware.match(caption).hasMatch();
+}
 
 // What ffprobe calls the codec each codec item names.
 const QMap<QString, QString> CodecOfCaption{
     {QStringLiteral("H.264"), QStringLiteral("h264")},   {QStringLiteral("H.265"), QStringLiteral("hevc")},
-    {QStringLiteral("VP9"), QStringLiteral("vp9")},      {QStringLiteral("MPEG-4"), QStringLiteral("mpeg4")},
+    {QStringLiteral("VP9"), QStringLiteral("vp9")},      {QStringLiteral("AV1"), QStringLiteral("av1")},      {QStringLiteral("MPEG-4"), QStringLiteral("mpeg4")},
     {QStringLiteral("MPEG-2"), QStringLiteral("mpeg2video")}, {QStringLiteral("WMV 8"), QStringLiteral("wmv2")},
     {QStringLiteral("WMV 7"), QStringLiteral("wmv1")},   {QStringLiteral("AAC"), QStringLiteral("aac")},
     {QStringLiteral("MP3"), QStringLiteral("mp3")},      {QStringLiteral("Opus"), QStringLiteral("opus")},
@@ -69,7 +80,8 @@ const QMap<QString, int> PanelGroup{
     {QStringLiteral("Frame Rate"), 1},    {QStringLiteral("Aspect"), 1},      {QStringLiteral("Disable Video"), 1},
     {QStringLiteral("Audio Codec"), 2},   {QStringLiteral("Audio Bitrate"), 2}, {QStringLiteral("Sample Rate"), 2},
     {QStringLiteral("Channels"), 2},      {QStringLiteral("Volumn"), 2},      {QStringLiteral("Disable Audio"), 2},
-    {QStringLiteral("Bit Exact Algorithms"), 3}, {QStringLiteral("Deinterlace"), 3}, {TracksName, 3}};
+    {QStringLiteral("Bit Exact Algorithms"), 3}, {QStringLiteral("Deinterlace"), 3}, {TracksName, 3},
+    {QStringLiteral("Quality"), 1},       {QStringLiteral("Target Size"), 1}, {QStringLiteral("Loudness"), 2}};
 
 // A profile as a strict INI parser sees it: sections and keys in file order.
 struct StrictSection
@@ -414,7 +426,7 @@ void TestShippedProfiles::initTestCase()
             if (!p.isList)
                 continue;
             for (const QString &item : SplitItemList(p.caption)) {
-                if (item == QLatin1String("Custom Size"))
+                if (item == QLatin1String("Custom Size") || IsHardwareItem(item))
                     continue;
                 ConversionCase c;
                 c.label = QStringLiteral("%1 / %2 = %3").arg(profile, p.name, item);
@@ -589,7 +601,7 @@ void TestShippedProfiles::invariants()
             QCOMPARE(sort.toInt(), PanelGroup.value(name));
         // Only a parameter the run reads by its name goes without a switch.
         const QString cmd = s.value(QStringLiteral("cmd"));
-        QVERIFY2(cmd.isEmpty() ? name == TracksName : cmd.startsWith(QLatin1Char('-')) && !cmd.contains(QLatin1Char(' ')),
+        QVERIFY2(cmd.isEmpty() ? ReadByName.contains(name) : cmd.startsWith(QLatin1Char('-')) && !cmd.contains(QLatin1Char(' ')),
                  qPrintable(name));
         QVERIFY2(!removedSwitches.contains(cmd), qPrintable(name + QLatin1Char(' ') + cmd));
         const QString list = s.value(QStringLiteral("List"));
