@@ -666,19 +666,23 @@ void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
         Q_EMIT jobProgress(index, state.position);
 }
 
-bool ConversionEngine::retryInOnePass(int index)
+bool ConversionEngine::retryInOnePass(int index, bool crashed)
 {
     JobState &state = m_jobs[index];
     // x264 gives up on a second pass whose bit rate the video cannot use (a still picture, a
-    // target far above what the frames need): one pass at that rate spends what it can, and the
-    // size check says how far under the target it stays.
-    if (state.plan.passes.isEmpty() || state.encode.onePass
-        || state.plan.passes.at(state.pass).kind != EncodePass::Kind::Encode
-        || !state.passOutput.contains("2pass curve failed to converge"))
+    // target far above what the frames need), or even crashes in it: one pass at that rate
+    // spends what it can, and the size check says how far under the target it stays.
+    const bool unspent = state.passOutput.contains("2pass curve failed to converge");
+    const auto analysed = std::find_if(state.plan.passes.cbegin(), state.plan.passes.cend(), [](const EncodePass &pass) {
+        return pass.kind == EncodePass::Kind::Analyse;
+    });
+    if (state.plan.passes.isEmpty() || state.encode.onePass || analysed == state.plan.passes.cend()
+        || state.plan.passes.at(state.pass).kind != EncodePass::Kind::Encode || !(unspent || crashed))
         return false;
     state.encode.onePass = true;
-    addNote(index, tr("The second pass could not spend %1 kb/s on this video: encoding once more in one pass.")
-                       .arg(state.plan.videoBitRate / 1000));
+    addNote(index, unspent ? tr("The second pass could not spend %1 kb/s on this video: encoding once more in one pass.")
+                                 .arg(state.plan.videoBitRate / 1000)
+                           : tr("The second pass ended abnormally: encoding once more in one pass."));
     if (state.phase != Phase::Converting || m_stopping)
         return true;
     replan(index);
@@ -708,7 +712,7 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     }
     // A failed write is the reason, whatever ffmpeg printed after it; ffmpeg may even exit with 0.
     const QString writeError = WriteErrorLine(state.output);
-    if (!crashed && exitCode != 0 && writeError.isEmpty() && retryInOnePass(index))
+    if ((crashed || exitCode != 0) && writeError.isEmpty() && retryInOnePass(index, crashed))
         return;
     if (crashed || exitCode != 0) {
         QString reason = writeError.isEmpty() ? lastErrorLine : writeError;

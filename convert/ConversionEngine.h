@@ -167,8 +167,8 @@ private:
     // false when the job goes on to its check.
     bool continuePasses(int index);
     // Runs the encoding again in one pass when the encoder's second pass failed for want of use
-    // for the bits; false when that is not why the pass failed.
-    bool retryInOnePass(int index);
+    // for the bits, or crashed; false when the pass failed otherwise, or was not a second pass.
+    bool retryInOnePass(int index, bool crashed);
     void startTranscoder(int index, const TranscoderCommand &command);
     void describeInput(int index);
     void describeDone(int index, const QString &report);
