@@ -2,8 +2,8 @@
 # How close the engine comes to its goals: target size over 8 generated clips (10 s to 10 min,
 # still and busy pictures, 320x240 so that it runs in minutes), the size reached as a fraction of
 # the target and the wall time against one pass at the same bit rate; loudness over 5 clips, the
-# integrated loudness reached (ffmpeg's ebur128); Quality "Good" (x264 -crf 23) against "Auto"
-# bit rate, the size and the SSIM against the input.
+# integrated loudness reached (ffmpeg's ebur128); Quality "Good" against "Auto" bit rate for x264,
+# VP9 and MPEG-4, the size and the SSIM against the input.
 # Usage: bench/encode-goals.sh BUILD_DIR WORK_DIR [SCALE]   SCALE (default 1) shortens the clips
 # Wall times here are single runs; compare them with farm-bench (see the README of the bench folder).
 set -euo pipefail
@@ -45,13 +45,17 @@ for spec in "-35 -16" "-10 -16" "-28 -23" "-20 -23" "-40 -16"; do
   echo "| c$i | $(lufs "$work/c$i.mkv") | $2 | $(lufs "$work/out/out.mp4") |"
 done
 
-echo; echo "| clip | Good size | Good SSIM | Auto size | Auto SSIM |"; echo "|---|---|---|---|---|"
+echo; echo "| clip | codec | Good size | Good SSIM | Auto size | Auto SSIM |"; echo "|---|---|---|---|---|---|"
+# "Good" as the profiles have it; "Auto" is the encoder's own default (x264's default is crf 23).
 for n in 1 2 3 4; do
-  for mode in good auto; do
-    q="-crf 23"; [[ $mode == auto ]] && q=""
-    ffmpeg -v error -y -i "$work/c$n.mkv" -c:v libx264 -preset veryfast $q -an "$work/$mode.mp4"
-    eval "${mode}_size=$(stat -c%s "$work/$mode.mp4")"
-    eval "${mode}_ssim=$(ffmpeg -nostats -i "$work/$mode.mp4" -i "$work/c$n.mkv" -lavfi ssim -f null - 2>&1 | grep -o 'All:[0-9.]*' | cut -d: -f2)"
+  for codec in "libx264|-crf 23|mp4" "libvpx-vp9|-crf 33 -b:v 0|webm" "mpeg4|-q:v 4|avi"; do
+    IFS='|' read -r encoder good extension <<<"$codec"
+    for mode in good auto; do
+      q=$good; [[ $mode == auto ]] && q=""
+      ffmpeg -v error -y -i "$work/c$n.mkv" -c:v "$encoder" $q -an "$work/$mode.$extension"
+      eval "${mode}_size=$(stat -c%s "$work/$mode.$extension")"
+      eval "${mode}_ssim=$(ffmpeg -nostats -i "$work/$mode.$extension" -i "$work/c$n.mkv" -lavfi ssim -f null - 2>&1 | grep -o 'All:[0-9.]*' | cut -d: -f2)"
+    done
+    echo "| c$n | $encoder | $good_size | $good_ssim | $auto_size | $auto_ssim |"
   done
-  echo "| c$n | $good_size | $good_ssim | $auto_size | $auto_ssim |"
 done
