@@ -542,22 +542,36 @@ bool ConversionEngine::continuePasses(int index)
                            .arg(state.encode.videoBitRate / 1000));
         if (state.phase != Phase::Converting || m_stopping)
             return true;
-        replan(index);
-        if (!state.plan.refusal.isEmpty()) {
-            endJob(index, JobOutcome::Failed, state.plan.refusal);
-            return true;
-        }
-        state.pass = static_cast<int>(state.plan.passes.size()) - 1;
-        state.totalWeight += state.plan.passes.last().weight;
+        encodeOnceMore(index);
+        return true;
     } else {
         return false;
     }
+    startPass(index);
+    return true;
+}
+
+void ConversionEngine::encodeOnceMore(int index)
+{
+    JobState &state = m_jobs[index];
+    replan(index);
+    if (!state.plan.refusal.isEmpty()) {
+        endJob(index, JobOutcome::Failed, state.plan.refusal);
+        return;
+    }
+    state.pass = static_cast<int>(state.plan.passes.size()) - 1;
+    state.totalWeight += state.plan.passes.last().weight;
+    startPass(index);
+}
+
+void ConversionEngine::startPass(int index)
+{
+    JobState &state = m_jobs[index];
     state.chunkCount = 0;
     state.passPosition = 0;
     state.lastByte = 0;
     state.passOutput.clear();
     startTranscoder(index, PassCommand(state.plan.passes.at(state.pass)));
-    return true;
 }
 
 void ConversionEngine::describeInput(int index)
@@ -685,14 +699,7 @@ bool ConversionEngine::retryInOnePass(int index, bool crashed)
                            : tr("The second pass ended abnormally: encoding once more in one pass."));
     if (state.phase != Phase::Converting || m_stopping)
         return true;
-    replan(index);
-    state.pass = static_cast<int>(state.plan.passes.size()) - 1;
-    state.totalWeight += state.plan.passes.last().weight;
-    state.chunkCount = 0;
-    state.passPosition = 0;
-    state.lastByte = 0;
-    state.passOutput.clear();
-    startTranscoder(index, PassCommand(state.plan.passes.at(state.pass)));
+    encodeOnceMore(index);
     return true;
 }
 

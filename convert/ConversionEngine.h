@@ -169,6 +169,10 @@ private:
     // Runs the encoding again in one pass when the encoder's second pass failed for want of use
     // for the bits, or crashed; false when the pass failed otherwise, or was not a second pass.
     bool retryInOnePass(int index, bool crashed);
+    // Plans the job anew and runs its encoding pass once more (fails it when the plan refuses).
+    void encodeOnceMore(int index);
+    // Starts the job's current pass.
+    void startPass(int index);
     void startTranscoder(int index, const TranscoderCommand &command);
     void describeInput(int index);
     void describeDone(int index, const QString &report);
