@@ -13,6 +13,7 @@
 #include "convert/HardwareEncoderCheck.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
+#include "profiles/TTargetSizeForm.h"
 #include "platform/RunGuarded.h"
 #include "settings/Preferences.h"
 #include "settings/TSettingForm.h"
@@ -90,6 +91,7 @@ TMainForm::TMainForm(const StorageLocations &locations, Services &services, cons
     AboutForm = new TAboutForm(this, FServices);
     SettingForm = new TSettingForm(Locations, FServices, SettingsLink());
     SetUpSizeForm();
+    SetUpTargetSizeForm();
     SetUpConversion();
     SetUpDesktop();
 
@@ -439,6 +441,17 @@ void TMainForm::SetUpSizeForm()
                 SizeForm->show();
                 SizeForm->raise();
                 SizeForm->activateWindow();
+            }));
+}
+
+void TMainForm::SetUpTargetSizeForm()
+{
+    TargetSizeForm = new TTargetSizeForm(this, ProfilePanel->vleVideo, [this](bool enabled) { SetInputEnabled(enabled); });
+    connect(ProfilePanel, &TProfilePanel::TargetSizeRequested, TargetSizeForm,
+            Guarded(FServices.messages, this, [this] {
+                TargetSizeForm->show();
+                TargetSizeForm->raise();
+                TargetSizeForm->activateWindow();
             }));
 }
 

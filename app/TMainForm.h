@@ -34,6 +34,7 @@ class TLogForm;
 class TPreviewPanel;
 class TProfilePanel;
 class TSizeForm;
+class TTargetSizeForm;
 class TSplitterPanel;
 class TSettingForm;
 struct MainWindowLink;
@@ -166,10 +167,13 @@ public:
     TProfilePanel *ProfilePanel = nullptr;
     // The custom size dialog, opened by a "Custom Size" choice in the "Video Size" row.
     TSizeForm *SizeForm = nullptr;
+    // Asks for a size of one's own, opened by a "Custom size" choice in the "Target Size" row.
+    TTargetSizeForm *TargetSizeForm = nullptr;
 
 private:
     void SetUpProfilePanel();
     void SetUpSizeForm();
+    void SetUpTargetSizeForm();
 
     // ---- Task list (tasks/) ----
 public:

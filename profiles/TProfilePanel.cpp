@@ -22,6 +22,7 @@ namespace {
 const QString VideoSizeKey = QStringLiteral("Video Size");
 const QString CustomSize = QStringLiteral("Custom Size");
 const QString QualityKey = QStringLiteral("Quality");
+const QString CustomTargetSize = QStringLiteral("Custom size");
 
 int ShownRows(const TValueListEditor *group)
 {
@@ -329,8 +330,22 @@ void TProfilePanel::vleVideoStringsChange()
     if (FKind != Kind::DetailPanel)
         return;
     UpdateQualityRow();
-    if (vleVideo->Key(vleVideo->CurrentRow()) == VideoSizeKey && RowValue(vleVideo, VideoSizeKey) == CustomSize)
+    const QString current = vleVideo->Key(vleVideo->CurrentRow());
+    if (current == VideoSizeKey && RowValue(vleVideo, VideoSizeKey) == CustomSize)
         Q_EMIT CustomSizeRequested();
+    else if (current.compare(TargetSizeKey(), Qt::CaseInsensitive) == 0
+             && IsCustomTargetSize(RowValue(vleVideo, TargetSizeKey())))
+        Q_EMIT TargetSizeRequested();
+}
+
+QString TProfilePanel::TargetSizeKey()
+{
+    return QStringLiteral("Target Size");
+}
+
+bool TProfilePanel::IsCustomTargetSize(const QString &shown)
+{
+    return shown.compare(CustomTargetSize, Qt::CaseInsensitive) == 0;
 }
 
 QString TProfilePanel::VideoRowValue(const QString &key) const

@@ -19,12 +19,13 @@ class TValueListEditor;
 // Two uses:
 //  - Kind::DetailPanel: the main window's "Profile Detail" panel. Groups Output, Video, Audio
 //    and Advanced; key column 95 wide; ShowProfile takes the profile's output extension;
-//    a "Custom Size" choice in the "Video Size" row emits CustomSizeRequested; a double-click
-//    on a header bar toggles its group like the button.
+//    a "Custom Size" choice in the "Video Size" row emits CustomSizeRequested, a "Custom size"
+//    choice in the "Target Size" row TargetSizeRequested; a double-click on a header bar toggles
+//    its group like the button.
 //  - Kind::ProfileEditor: the Settings dialog's profile editor. Groups Video, Audio and
 //    Advanced only (vleOutput, panOutput and btnOutput stay null); columns 160 and 200 at
-//    design, the value column following the width; no output extension, no custom size
-//    request; header bars ignore clicks, only the buttons collapse.
+//    design, the value column following the width; no output extension, no custom size or
+//    target size request; header bars ignore clicks, only the buttons collapse.
 //
 // Both: rows are found by key without regard to letter case (first match). ShowProfile
 // replaces the rows of Video, Audio and Advanced; a mouse press in a group repaints all groups
@@ -64,6 +65,11 @@ public:
     // Sets the value of the first row with that key; appends a row when the group has none.
     static void SetRowValue(TValueListEditor *group, const QString &key, const QString &text);
 
+    // The Video row whose "Custom size" choice asks for a size of one's own.
+    static QString TargetSizeKey();
+    // Whether a shown "Target Size" text is that choice (letter case ignored).
+    static bool IsCustomTargetSize(const QString &shown);
+
     // Collapses a group (height 1, button "+") or expands it (rows x 17 + rows + 1, button "-").
     void ToggleGroup(TValueListEditor *group);
     // Repaints the groups in order Output, Video, Audio, Advanced.
@@ -93,13 +99,16 @@ public Q_SLOTS:
     void btnVideoClick();
     void btnAudioClick();
     void btnAdvancedClick();
-    // The custom size trigger: the current row of vleVideo is "Video Size" and reads "Custom Size".
-    // In the detail panel it also shows the "Quality" row only while it applies.
+    // The custom size trigger: the current row of vleVideo is "Video Size" and reads "Custom Size";
+    // likewise for "Target Size" reading "Custom size". In the detail panel it also shows the
+    // "Quality" row only while it applies.
     void vleVideoStringsChange();
 
 Q_SIGNALS:
     // The user (or a shown profile) chose "Custom Size" in the "Video Size" row.
     void CustomSizeRequested();
+    // The user (or a shown profile) chose "Custom size" in the "Target Size" row.
+    void TargetSizeRequested();
     // ShowProfile read the profile's "Type" (DetailPanel only): extension is "." + Type. Sent
     // before the parameters are read, so it holds even when a parameter then fails.
     void OutputExtensionChanged(const QString &extension);

@@ -175,6 +175,7 @@ void TestMainForm::dialogBorders_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QSize>("clientSize");
     QTest::newRow("size dialog") << QStringLiteral("SizeForm") << QSize(336, 106);
+    QTest::newRow("target size dialog") << QStringLiteral("TargetSizeForm") << QSize(336, 122);
     QTest::newRow("settings dialog") << QStringLiteral("SettingForm") << QSize(391, 498);
     // Its size follows its texts.
     QTest::newRow("about box") << QStringLiteral("AboutForm") << QSize();

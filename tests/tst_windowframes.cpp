@@ -23,6 +23,11 @@ const QByteArray CustomProfile = "[Main]\r\nType=mp4\r\nPara=1\r\n0=Video Size\r
                                  "[Video Size]\r\nSort=1\r\nList=1\r\nCaption=Original Size,Custom Size,\r\n"
                                  "Value=,,\r\nIndex=1\r\n";
 
+// "Target Size" stored on "Custom size": showing the profile opens the target size dialog.
+const QByteArray TargetProfile = "[Main]\r\nType=mp4\r\nPara=1\r\n0=Target Size\r\n"
+                                 "[Target Size]\r\nSort=1\r\nList=1\r\nCaption=Off,Custom size,\r\n"
+                                 "Value=,,\r\nIndex=1\r\n";
+
 // One property of a window as xprop prints it: the text after "NAME(TYPE) = ", empty while unset.
 QString WindowProperty(const QWidget *window, const char *name)
 {
@@ -60,6 +65,7 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("size dialog") << QStringLiteral("SizeForm");
+    QTest::newRow("target size dialog") << QStringLiteral("TargetSizeForm");
     QTest::newRow("settings dialog") << QStringLiteral("SettingForm");
     QTest::newRow("about box") << QStringLiteral("AboutForm");
 }
@@ -80,6 +86,8 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
 
     if (dialog == QLatin1String("SizeForm"))
         form.ProfilePanel->ShowProfile(profile);
+    else if (dialog == QLatin1String("TargetSizeForm"))
+        form.ProfilePanel->ShowProfile(folder.write(QStringLiteral("Profiles/Target.apf"), TargetProfile));
     else
         QTest::mouseClick(dialog == QLatin1String("SettingForm") ? form.tbtnSetting : form.tbtnAbout, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(window));
