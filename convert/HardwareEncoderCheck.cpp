@@ -5,7 +5,20 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <utility>
+
 HardwareEncoderCheck::HardwareEncoderCheck(QObject *parent) : QObject(parent) {}
+
+HardwareEncoderCheck::~HardwareEncoderCheck()
+{
+    // A test encode still running when the session ends is killed and reaped here, instead of
+    // by the destruction of its QProcess child, which warns and waits with no bound.
+    for (QProcess *process : std::as_const(m_running)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
 
 HardwareEncoderCheck *HardwareEncoderCheck::shared()
 {

@@ -22,6 +22,8 @@ public:
     static constexpr int DefaultTimeLimitMs = 10000;
 
     explicit HardwareEncoderCheck(QObject *parent = nullptr);
+    // Ends the tests still running, as the program ends before they do.
+    ~HardwareEncoderCheck() override;
 
     // The session's check, owned by the application object; null without one.
     static HardwareEncoderCheck *shared();

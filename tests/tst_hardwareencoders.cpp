@@ -5,8 +5,16 @@
 #include "convert/TranscoderCommand.h"
 #include "tests/support/ProgramFolder.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+#include <signal.h>
 
 class HardwareEncodersTest : public QObject
 {
@@ -20,6 +28,7 @@ private Q_SLOTS:
     void realEveryHardwareEncoderIsUnusableHere_data();
     void realEveryHardwareEncoderIsUnusableHere();
     void realAskersShareOneTestPerSession();
+    void testStillRunningEndsWithTheCheck();
 };
 
 void HardwareEncodersTest::commandLines_data()
@@ -174,6 +183,32 @@ void HardwareEncodersTest::realAskersShareOneTestPerSession()
     // The session's own check belongs to the application.
     QCOMPARE(HardwareEncoderCheck::shared(), HardwareEncoderCheck::shared());
     QCOMPARE(HardwareEncoderCheck::shared()->parent(), QCoreApplication::instance());
+}
+
+void HardwareEncodersTest::testStillRunningEndsWithTheCheck()
+{
+    // A transcoder that hangs, as a driver can: the session ends while its test still runs.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pidFile = folder.filePath(QStringLiteral("pid"));
+    const QString transcoder = folder.filePath(QStringLiteral("hangs"));
+    QFile script(transcoder);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Destroyed while process")));
+    auto check = std::make_unique<HardwareEncoderCheck>();
+    check->request(transcoder, QStringLiteral("h264_vaapi"));
+    QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+    QFile pidText(pidFile);
+    QVERIFY(pidText.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidText.readAll().trimmed().toLong());
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, 0), 0);
+    check.reset();
+    QCOMPARE(::kill(pid, 0), -1); // killed and reaped, not left behind
 }
 
 QTEST_GUILESS_MAIN(HardwareEncodersTest)
