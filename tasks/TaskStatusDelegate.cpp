@@ -37,6 +37,16 @@ QColor Mix(const QColor &under, const QColor &over, double strength)
 
 // Text that is easy to read on a background.
 constexpr double ReadableContrast = 4.5;
+// How far a selected cell's bar moves from the selection colour.
+constexpr double SelectedShade = 0.35;
+
+// Two colours one tells apart at a glance.
+bool Apart(const QColor &a, const QColor &b)
+{
+    const QColor x = a.toRgb();
+    const QColor y = b.toRgb();
+    return std::max({std::abs(x.red() - y.red()), std::abs(x.green() - y.green()), std::abs(x.blue() - y.blue())}) >= 48;
+}
 
 } // namespace
 
@@ -51,12 +61,13 @@ QColor TaskStatusDelegate::BarColour(const QPalette &palette, QPalette::ColorGro
 {
     const QColor highlight = palette.color(group, QPalette::Highlight);
     if (selected) {
+        // A shade of the selection: darker under light text, lighter under dark text; where the
+        // selection is near that end already, the other way, if the text stays readable on it.
         const QColor text = palette.color(group, QPalette::HighlightedText);
-        const QColor away = Luminance(text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-        double shade = 0.3;
-        while (shade < 0.6 && Contrast(Mix(highlight, away, shade), text) < ReadableContrast)
-            shade += 0.05;
-        return Mix(highlight, away, shade);
+        const bool lightText = Luminance(text) > 0.18;
+        const QColor away = Mix(highlight, lightText ? QColor(Qt::black) : QColor(Qt::white), SelectedShade);
+        const QColor toward = Mix(highlight, lightText ? QColor(Qt::white) : QColor(Qt::black), SelectedShade);
+        return Apart(away, highlight) || Contrast(toward, text) < ReadableContrast ? away : toward;
     }
     const QColor base = palette.color(group, QPalette::Base);
     const QColor text = palette.color(group, QPalette::Text);
@@ -80,9 +91,12 @@ void TaskStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QWidget *widget = cell.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     const bool selected = cell.state.testFlag(QStyle::State_Selected);
-    const QPalette::ColorGroup group = !cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
-                                       : cell.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                   : QPalette::Inactive;
+    const QPalette::ColorGroup cellGroup = !cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+                                           : cell.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                       : QPalette::Inactive;
+    // The list is greyed during a run, yet what converts is live: an unselected cell is drawn in
+    // the active colours; a selected one keeps its selection's.
+    const QPalette::ColorGroup group = selected ? cellGroup : QPalette::Active;
 
     // The cell's background and selection, the bar on them, the text on top.
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);

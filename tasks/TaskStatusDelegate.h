@@ -18,8 +18,8 @@ public:
     // The part of a cell the bar of percent (held within 0..100) fills: from the left, inside a
     // one-pixel margin.
     static QRect BarRect(const QRect &cell, int percent);
-    // The bar's colour in a palette's colour group: on an unselected cell the highlight, as faint
-    // as the cell's text needs to stay easy to read (it may be see-through); on a selected one an
-    // opaque shade of the highlight, moved away from the selection's text.
+    // The bar's colour in a palette's colour group: on an unselected cell the highlight, see-through,
+    // only as strong as leaves the cell's text easy to read; on a selected one an opaque shade of
+    // the selection colour, readable under the selection's text.
     static QColor BarColour(const QPalette &palette, QPalette::ColorGroup group, bool selected);
 };

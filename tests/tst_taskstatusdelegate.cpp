@@ -24,6 +24,8 @@ QPalette LightPalette()
     p.setColor(QPalette::Text, QColor(0, 0, 0));
     p.setColor(QPalette::Highlight, QColor(48, 140, 198));
     p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(190, 190, 190));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
     return p;
 }
 
@@ -34,6 +36,8 @@ QPalette DarkPalette()
     p.setColor(QPalette::Text, QColor(239, 240, 241));
     p.setColor(QPalette::Highlight, QColor(61, 174, 233));
     p.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 80));
     return p;
 }
 
@@ -80,8 +84,8 @@ constexpr int CellWidth = 202;
 constexpr int CellHeight = 28;
 
 // One Status cell drawn as a list draws it: on the list's base, by the given delegate.
-QImage RenderCell(QStyledItemDelegate &delegate, const QPalette &palette, bool selected, const QVariant &percent,
-                  const QString &text = QStringLiteral("Converting"))
+QImage RenderCell(QStyledItemDelegate &delegate, const QPalette &palette, bool enabled, bool selected,
+                  const QVariant &percent, const QString &text = QStringLiteral("Converting"))
 {
     QStandardItemModel model(1, 1);
     model.setData(model.index(0, 0), text);
@@ -91,13 +95,15 @@ QImage RenderCell(QStyledItemDelegate &delegate, const QPalette &palette, bool s
     option.palette = palette;
     option.font = QApplication::font();
     option.fontMetrics = QFontMetrics(option.font);
-    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.state = QStyle::State_Active;
+    if (enabled)
+        option.state |= QStyle::State_Enabled;
     option.showDecorationSelected = true;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     if (selected)
         option.state |= QStyle::State_Selected;
     QImage image(CellWidth, CellHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette.color(QPalette::Base));
+    image.fill(palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Base));
     QPainter painter(&image);
     delegate.paint(&painter, option, model.index(0, 0));
     return image;
@@ -118,21 +124,27 @@ private slots:
 void TaskStatusDelegateTest::barBehindTheText_data()
 {
     QTest::addColumn<QString>("palette");
+    QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("selected");
     QTest::addColumn<QVariant>("percent");
     QTest::addColumn<int>("barWidth"); // of the 200 pixels inside the cell's margin
-    QTest::newRow("light, not converting") << "light" << false << QVariant() << 0;
-    QTest::newRow("light, 0%") << "light" << false << QVariant(0) << 0;
-    QTest::newRow("light, 37%") << "light" << false << QVariant(37) << 74;
-    QTest::newRow("light, 100%") << "light" << false << QVariant(100) << 200;
-    QTest::newRow("light, selected, 50%") << "light" << true << QVariant(50) << 100;
-    QTest::newRow("dark, not converting") << "dark" << false << QVariant() << 0;
-    QTest::newRow("dark, 8%") << "dark" << false << QVariant(8) << 16;
-    QTest::newRow("dark, 62%") << "dark" << false << QVariant(62) << 124;
-    QTest::newRow("dark, 100%") << "dark" << false << QVariant(100) << 200;
-    QTest::newRow("dark, selected, 75%") << "dark" << true << QVariant(75) << 150;
-    QTest::newRow("grey text, navy highlight, 90%") << "navy" << false << QVariant(90) << 180;
-    QTest::newRow("grey text, navy highlight, selected, 25%") << "navy" << true << QVariant(25) << 50;
+    QTest::newRow("light, not converting") << "light" << true << false << QVariant() << 0;
+    QTest::newRow("light, 0%") << "light" << true << false << QVariant(0) << 0;
+    QTest::newRow("light, 37%") << "light" << true << false << QVariant(37) << 74;
+    QTest::newRow("light, 100%") << "light" << true << false << QVariant(100) << 200;
+    QTest::newRow("light, selected, 50%") << "light" << true << true << QVariant(50) << 100;
+    QTest::newRow("dark, not converting") << "dark" << true << false << QVariant() << 0;
+    QTest::newRow("dark, 8%") << "dark" << true << false << QVariant(8) << 16;
+    QTest::newRow("dark, 62%") << "dark" << true << false << QVariant(62) << 124;
+    QTest::newRow("dark, 100%") << "dark" << true << false << QVariant(100) << 200;
+    QTest::newRow("dark, selected, 75%") << "dark" << true << true << QVariant(75) << 150;
+    QTest::newRow("grey text, navy highlight, 90%") << "navy" << true << false << QVariant(90) << 180;
+    QTest::newRow("grey text, navy highlight, selected, 25%") << "navy" << true << true << QVariant(25) << 50;
+    // The list is greyed during a run.
+    QTest::newRow("light, list greyed, 40%") << "light" << false << false << QVariant(40) << 80;
+    QTest::newRow("light, list greyed, selected, 60%") << "light" << false << true << QVariant(60) << 120;
+    QTest::newRow("dark, list greyed, 100%") << "dark" << false << false << QVariant(100) << 200;
+    QTest::newRow("dark, list greyed, not converting") << "dark" << false << false << QVariant() << 0;
 }
 
 // The bar fills the share of the cell the percentage says, leaves the rest as the cell would be
@@ -140,14 +152,21 @@ void TaskStatusDelegateTest::barBehindTheText_data()
 void TaskStatusDelegateTest::barBehindTheText()
 {
     QFETCH(QString, palette);
+    QFETCH(bool, enabled);
     QFETCH(bool, selected);
     QFETCH(QVariant, percent);
     QFETCH(int, barWidth);
     const QPalette colours = PaletteNamed(palette);
     TaskStatusDelegate delegate;
     QStyledItemDelegate plain;
-    const QImage cell = RenderCell(delegate, colours, selected, percent);
-    const QImage without = RenderCell(plain, colours, selected, QVariant());
+    const QImage cell = RenderCell(delegate, colours, enabled, selected, percent);
+    const QImage without = RenderCell(plain, colours, enabled, selected, QVariant());
+    // The plain cell's text colour, and the one the text takes on a bar: a greyed list's
+    // converting tasks read as if it were not greyed, unless they are selected.
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QRgb plainText = colours.color(group, selected ? QPalette::HighlightedText : QPalette::Text).rgb();
+    const QRgb textColour =
+        selected || !percent.isValid() ? plainText : colours.color(QPalette::Active, QPalette::Text).rgb();
 
     // A line above the text: the bar is the run of pixels that differ from the plain cell.
     const int line = 3;
@@ -166,19 +185,22 @@ void TaskStatusDelegateTest::barBehindTheText()
             for (int y : {1, line, CellHeight - 2})
                 QCOMPARE(cell.pixel(x, y), bar);
         QCOMPARE(cell.pixel(1, 0), without.pixel(1, 0));
-        const QRgb text = colours.color(selected ? QPalette::HighlightedText : QPalette::Text).rgb();
-        QVERIFY2(Contrast(bar, text) >= 4.5, qPrintable(QString::number(Contrast(bar, text))));
+        // Plain to see on what it covers.
+        const QRgb under = without.pixel(1, line);
+        QVERIFY(std::max({std::abs(qRed(bar) - qRed(under)), std::abs(qGreen(bar) - qGreen(under)),
+                          std::abs(qBlue(bar) - qBlue(under))})
+                >= 40);
+        QVERIFY2(Contrast(bar, textColour) >= 4.5, qPrintable(QString::number(Contrast(bar, textColour))));
     }
     if (barWidth == 0)
         QCOMPARE(cell, without);
 
-    // The text is drawn, in the text colour, where the plain cell has it.
-    const QRgb textColour = colours.color(selected ? QPalette::HighlightedText : QPalette::Text).rgb();
+    // The text is drawn, in its colour, where the plain cell has it.
     int textPixels = 0;
     int textPixelsOnBar = 0;
     for (int y = 0; y < CellHeight; ++y) {
         for (int x = 0; x < CellWidth; ++x) {
-            if (Near(without.pixel(x, y), textColour) && Near(cell.pixel(x, y), textColour)) {
+            if (Near(without.pixel(x, y), plainText) && Near(cell.pixel(x, y), textColour)) {
                 ++textPixels;
                 textPixelsOnBar += x >= 1 && x <= barWidth;
             }
