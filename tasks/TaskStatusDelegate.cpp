@@ -64,7 +64,7 @@ QColor TaskStatusDelegate::BarColour(const QPalette &palette, QPalette::ColorGro
         // A shade of the selection: darker under light text, lighter under dark text; where the
         // selection is near that end already, the other way, if the text stays readable on it.
         const QColor text = palette.color(group, QPalette::HighlightedText);
-        const bool lightText = Luminance(text) > 0.18;
+        const bool lightText = Luminance(text) > 0.18; // nearer white than black, by contrast
         const QColor away = Mix(highlight, lightText ? QColor(Qt::black) : QColor(Qt::white), SelectedShade);
         const QColor toward = Mix(highlight, lightText ? QColor(Qt::white) : QColor(Qt::black), SelectedShade);
         return Apart(away, highlight) || Contrast(toward, text) < ReadableContrast ? away : toward;
