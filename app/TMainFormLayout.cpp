@@ -6,6 +6,8 @@
 #include "platform/LiveLabel.h"
 #include "platform/RunGuarded.h"
 #include "preview/TPreviewPanel.h"
+#include "tasks/TaskStatusDelegate.h"
+#include "tasks/ltvItemData.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -167,6 +169,8 @@ void TMainForm::BuildMainPanel()
         ltvTask->setColumnHidden(c, true);
     }
     ltvTask->header()->setStretchLastSection(false);
+    // A converting task's own percentage, as a bar behind its status.
+    ltvTask->setItemDelegateForColumn(TaskStatusColumn, new TaskStatusDelegate(ltvTask));
     ltvTask->header()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(239,239,239); }"));
     listRow->addWidget(ltvTask, 1);
     outer->addLayout(listRow, 1);

@@ -152,7 +152,8 @@ void TConversionRun::JobStarted(int row)
     TemporaryPath = m_engine->temporaryPath(row);
     CommandLine = m_engine->log(row).commandLine;
     SetStatus(row, QStringLiteral("Converting"));
-    m_view.labConvertingFile->setText(QFileInfo(m_records.value(row).InputPath).fileName());
+    ShowConvertingFiles();
+    ShowTaskProgress(row, 0);
     ShowCurrent();
     emit taskStarted(row);
 }
@@ -161,7 +162,32 @@ void TConversionRun::JobProgress(int row)
 {
     if (row == CurrentRow)
         TaskPosition = m_engine->position(row);
+    const double length = m_records.value(row).ClipLengthSec;
+    if (length != 0)
+        ShowTaskProgress(row, ProgressPercent(m_engine->position(row), length));
     ShowBars();
+}
+
+// Each converting task's row shows its own percentage; the cell changes only when it does.
+void TConversionRun::ShowTaskProgress(int row, const QVariant &percent)
+{
+    QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row);
+    if (item && item->data(TaskStatusColumn, TaskProgressRole) != percent)
+        item->setData(TaskStatusColumn, TaskProgressRole, percent);
+}
+
+// One file by its name, several as their count and names; once none converts, the label keeps
+// the last one's name.
+void TConversionRun::ShowConvertingFiles()
+{
+    QStringList names;
+    for (int row : m_engine->activeJobs())
+        names << QFileInfo(m_records.value(row).InputPath).fileName();
+    if (names.size() == 1)
+        m_view.labConvertingFile->setText(names.first());
+    else if (names.size() > 1)
+        m_view.labConvertingFile->setText(
+            tr("%n files: %1", "the files converting at once", int(names.size())).arg(names.join(QStringLiteral(", "))));
 }
 
 // The current-task bar follows the task that started last.
@@ -183,6 +209,8 @@ void TConversionRun::ShowBars()
 
 void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &reason)
 {
+    ShowTaskProgress(row, QVariant());
+    ShowConvertingFiles();
     const JobLog log = m_engine->log(row);
     CommandLine = log.commandLine;
     // The row keeps what the transcoder and the run said, for its log window; a failure's reason

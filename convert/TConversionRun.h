@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -50,8 +51,9 @@ class ConversionEngine;
 
 // The window's side of the batch conversion: makes the engine's jobs from the task list, starts
 // the engine, and shows what it reports in the rows, bars, labels and message boxes. The engine
-// converts in list order, up to the chosen number of tasks at once; the current-task bar follows
-// the task that started last, the total bar the whole run.
+// converts in list order, up to the chosen number of tasks at once; each converting task's row
+// carries its own percentage (TaskProgressRole) and the current-file label names them all; the
+// current-task bar follows the task that started last, the total bar the whole run.
 class TConversionRun : public QObject
 {
     Q_OBJECT
@@ -134,6 +136,8 @@ private:
     void SetStatus(int row, const QString &status, const QString &toolTip = QString());
     void ShowBars();
     void ShowCurrent();
+    void ShowTaskProgress(int row, const QVariant &percent);
+    void ShowConvertingFiles();
 
     TConversionView m_view;
     Services &m_services;

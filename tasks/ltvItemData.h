@@ -66,3 +66,8 @@ inline const QString &TaskText(const ltvItemData &r, int column)
 constexpr int TaskLogRole = Qt::UserRole + 1;
 // A row's stream description (ltvItemData::Streams), kept on the row's caption.
 constexpr int TaskStreamsRole = Qt::UserRole + 2;
+// A converting task's percentage done (int 0..100), kept on the row's Status cell; empty while the
+// task does not convert. See tasks/TaskStatusDelegate.h.
+constexpr int TaskProgressRole = Qt::UserRole + 3;
+// The list column of the "Status" sub-item.
+constexpr int TaskStatusColumn = TaskField::Status + 1;

@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -216,6 +217,8 @@ private slots:
     void terminationSignalClosesTheWindow_data();
     void terminationSignalClosesTheWindow();
     void twoAtOnce();
+    void eachConvertingRowShowsItsOwnProgress_data();
+    void eachConvertingRowShowsItsOwnProgress();
 
     // The run with the real transcoder.
     void realBatch();
@@ -926,6 +929,80 @@ void ConversionTest::twoAtOnce()
     QCOMPARE(f.status(2), QStringLiteral("Complete")); // not started again
     QCOMPARE(f.ts.messages.boxes.size(), 1);
     QCOMPARE(f.ts.messages.boxes[0].caption, QStringLiteral("Cancel"));
+}
+
+void ConversionTest::eachConvertingRowShowsItsOwnProgress_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::newRow("both complete") << QByteArray() << false << QStringList{"Complete", "Complete"};
+    // %B%: the second input's path.
+    QTest::newRow("the second fails at its end") << QByteArray("fail_arg=%B%") << false << QStringList{"Complete", "Failed"};
+    QTest::newRow("stopped while the second waits at its end")
+        << QByteArray("hang_input=b.mkv") << true << QStringList{"Complete", "Stop"};
+}
+
+// Two tasks at once: each row's Status cell carries its own percentage while it converts, and
+// the label names both files.
+void ConversionTest::eachConvertingRowShowsItsOwnProgress()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, stop);
+    QFETCH(QStringList, statuses);
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("one processor core: one conversion at a time");
+    RunFixture f;
+    f.form->SettingForm->speSimultaneous->setValue(2);
+    f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
+    f.addRow(f.input(QStringLiteral("b.mkv")), QStringLiteral("00:00:05.0"));
+    f.script("delay_ms=60\nchunks=8\n" + script.replace("%B%", f.input(QStringLiteral("b.mkv")).toUtf8()));
+    const auto progressOf = [&f](int row) {
+        return f.form->ltvTask->topLevelItem(row)->data(TaskStatusColumn, TaskProgressRole);
+    };
+
+    // What each row's cell was told, in order, and how often the engine reported each job.
+    QList<QVariant> shown[2];
+    int reports[2] = {0, 0};
+    QStringList labelsWhileTwoRun;
+    connect(f.form->ltvTask->model(), &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
+                if (roles.contains(TaskProgressRole))
+                    shown[topLeft.row()] << topLeft.data(TaskProgressRole);
+            });
+    connect(f.run()->Engine(), &ConversionEngine::jobProgress, this, [&](int job) {
+        ++reports[job];
+        if (progressOf(0).isValid() && progressOf(1).isValid())
+            labelsWhileTwoRun << f.form->labConvertingFile->text();
+    });
+
+    QSignalSpy ended(f.run(), &TConversionRun::runEnded);
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    if (stop) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.status(0) == QLatin1String("Complete") && progressOf(1) == QVariant(100), 10000);
+        // The one left converting is named alone.
+        QCOMPARE(f.form->labConvertingFile->text(), QStringLiteral("b.mkv"));
+        QTest::mouseClick(f.form->tbtnStop, Qt::LeftButton);
+    }
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+
+    QVERIFY(!labelsWhileTwoRun.isEmpty());
+    for (const QString &label : std::as_const(labelsWhileTwoRun))
+        QCOMPARE(label, QStringLiteral("2 files: a.avi, b.mkv"));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(f.status(row), statuses[row]);
+        QVERIFY(!progressOf(row).isValid());
+        // From 0 up to the end, each percentage once, then gone; never more often than reported.
+        QVERIFY2(shown[row].size() >= 4, qPrintable(QString::number(shown[row].size())));
+        QVERIFY(!shown[row].last().isValid());
+        QList<int> percents;
+        for (qsizetype i = 0; i + 1 < shown[row].size(); ++i)
+            percents << shown[row][i].toInt();
+        QCOMPARE(percents.first(), 0);
+        QCOMPARE(percents.last(), 100);
+        QVERIFY(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<int>()) == percents.end());
+        QVERIFY(percents.size() - 1 <= reports[row]);
+    }
 }
 
 void ConversionTest::realBatch()
