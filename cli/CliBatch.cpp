@@ -4,7 +4,6 @@
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
-#include "convert/TranscoderProcess.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "tasks/ProbeQueue.h"
@@ -13,6 +12,7 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TimeText.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QFileInfo>
 #include <QSet>

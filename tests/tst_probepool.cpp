@@ -2,13 +2,13 @@
 // workers, answers kept in step, and every way a worker can fail costing one file and nothing
 // else. Scripted workers give exact control; the real one is tried where it is built.
 
-#include "convert/ProbeFrame.h"
-#include "convert/ProbeWorkerPool.h"
-#include "convert/TranscoderProcess.h"
 #include "tasks/ProbeDetails.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 #include "tests/support/ProgramFolder.h"
+#include "transcoder/ProbeFrame.h"
+#include "transcoder/ProbeWorkerPool.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "convert/TranscoderCommand.h"
-#include "convert/TranscoderProcess.h"
-#include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
+#include "transcoder/TranscoderCommand.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
