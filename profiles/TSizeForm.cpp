@@ -2,8 +2,8 @@
 
 #include "platform/CloseOnlyTitleBar.h"
 #include "platform/Services.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "storage/TNewInifile.h"
 
 #include <QCloseEvent>

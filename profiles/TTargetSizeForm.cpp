@@ -2,8 +2,8 @@
 
 #include "convert/VideoQuality.h"
 #include "platform/CloseOnlyTitleBar.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
