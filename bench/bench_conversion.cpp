@@ -91,7 +91,7 @@ struct Bench
 
     explicit Bench(bool withWorker)
     {
-        QFile::link(Ffmpeg(), program.file(QStringLiteral("wmaspi.dll")));
+        QFile::link(Ffmpeg(), program.transcoder());
         // The finished outputs are checked by the probe workers, as in the program's own folder.
         if (withWorker && !ProbeWorkerPath().isEmpty())
             QFile::link(ProbeWorkerPath(), program.file(QStringLiteral("tessivo-probe")));

@@ -14,6 +14,8 @@
 #include "tasks/TimeText.h"
 #include "transcoder/TranscoderProcess.h"
 
+#include "TessivoVersion.h"
+
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
@@ -127,7 +129,7 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         printLine(m_err, QStringLiteral("tessivo-cli: --end %1 is not a time; converting to the end")
                              .arg(Quoted(options.end)));
 
-    m_transcoder = m_locations.ProgramFolder + QStringLiteral("wmaspi.dll");
+    m_transcoder = m_locations.TranscoderPath();
     const QFileInfo transcoder(m_transcoder);
     if (!transcoder.isFile() || !transcoder.isExecutable()) {
         printLine(m_err, QStringLiteral("tessivo-cli: the transcoder %1 is missing or cannot be run "
