@@ -4,9 +4,9 @@
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
+#include "tests/support/CoreTestApplication.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/TestApp.h"
 #include "transcoder/TranscoderCommand.h"
 
 #include <QDir>
@@ -819,5 +819,5 @@ void TestShippedProfiles::conversion()
         qInfo("%s", qPrintable(r.convertLog));
 }
 
-TESSIVO_TEST_MAIN(TestShippedProfiles)
+TESSIVO_CORE_TEST_MAIN(TestShippedProfiles)
 #include "tst_shippedprofiles.moc"
