@@ -38,7 +38,7 @@ QString FakeTranscoderPath()
 ProgramFolder::ProgramFolder(Transcoder transcoder)
 {
     QDir(FDir.path()).mkpath(QStringLiteral("Profiles"));
-    const QString link = transcoder();
+    const QString link = this->transcoder();
     if (transcoder == Transcoder::Real || transcoder == Transcoder::RealWithoutWorker)
         QFile::link(FfmpegPath(), link);
     // The probe worker, as in the program's own folder.
