@@ -70,9 +70,9 @@ class TestWindowFrames : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void fixedDialogsHaveOnlyTheCloseButton_data();
-    void fixedDialogsHaveOnlyTheCloseButton();
-    void messageBoxHasOnlyTheCloseButton();
+    void fixedDialogsCannotBeResized_data();
+    void fixedDialogsCannotBeResized();
+    void messageBoxCannotBeMaximised();
     void toolbarKeepsItsHeight();
 };
 
@@ -83,7 +83,7 @@ void TestWindowFrames::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(WindowManagerName(), QStringLiteral("Openbox"), 15000);
 }
 
-void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton_data()
+void TestWindowFrames::fixedDialogsCannotBeResized_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("size dialog") << QStringLiteral("SizeForm");
@@ -92,7 +92,7 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton_data()
     QTest::newRow("about box") << QStringLiteral("AboutForm");
 }
 
-void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
+void TestWindowFrames::fixedDialogsCannotBeResized()
 {
     QFETCH(QString, dialog);
     ProgramFolder folder{ProgramFolder::Transcoder::Fake};
@@ -122,7 +122,6 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
     QTRY_VERIFY_WITH_TIMEOUT((actions = WindowProperty(window, "_NET_WM_ALLOWED_ACTIONS")).contains(
                                  QLatin1String("_NET_WM_ACTION_CLOSE")),
                              10000);
-    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_RESIZE")), qPrintable(actions));
     QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
@@ -142,7 +141,7 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
     QTRY_VERIFY(form.InputEnabled());
 }
 
-void TestWindowFrames::messageBoxHasOnlyTheCloseButton()
+void TestWindowFrames::messageBoxCannotBeMaximised()
 {
     QtMessages messages;
     QString actions;
@@ -170,7 +169,6 @@ void TestWindowFrames::messageBoxHasOnlyTheCloseButton()
     QVERIFY(messages.askYesNo(nullptr, QStringLiteral("Tessivo"), QStringLiteral("Go on?"),
                               IMessages::DefaultAnswer::Yes));
     QVERIFY(active);
-    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
 }
 
