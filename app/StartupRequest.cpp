@@ -1,5 +1,7 @@
 #include "app/StartupRequest.h"
 
+#include "TessivoVersion.h"
+
 namespace {
 
 const QString EndOfOptions = QStringLiteral("--");

@@ -2,7 +2,6 @@
 
 #include "app/MakerInfo.h"
 #include "app/TMainForm.h"
-#include "platform/CloseOnlyTitleBar.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -67,7 +66,6 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    CloseOnlyTitleBar::Install(this);
 }
 
 void TAboutForm::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #include "app/TApplication.h"
 
+#include "TessivoVersion.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QMetaEnum>
@@ -12,6 +14,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tessivo"));
+    setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
     // Lets the desktop match the windows to the installed menu entry.
     setDesktopFileName(QStringLiteral("io.github.tessivo.Tessivo"));
     // The windows are laid out for these faces; where they are missing, metric-compatible or

@@ -22,6 +22,8 @@
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 
+#include "TessivoVersion.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -129,12 +131,12 @@ void TMainForm::FormCreate(const QStringList &arguments)
 {
     // 1 and 2: the program folder and the transcoder beside it; outputs go to the default folder.
     edtOutputdir->setText(Locations.DefaultOutputFolder);
-    TranscoderPath = ProgramFolder + QStringLiteral("wmaspi.dll");
+    TranscoderPath = Locations.TranscoderPath();
     ProfilePanel->SetEncoderCheck(HardwareEncoderCheck::shared(), TranscoderPath);
     ReportMissingTranscoder();
     // 4: the version text; closing the file creates it when it is missing. A file that cannot
     // be read or written is reported and start-up goes on with the default.
-    VersionText = QStringLiteral("2.5");
+    VersionText = QStringLiteral(TESSIVO_VERSION);
     bool keepTaskList = false;
     RunGuarded(FServices.messages, this, [&] {
         std::unique_ptr<TNewInifile> ini(new TNewInifile(Locations.PreferencesPath()));

@@ -2,9 +2,9 @@
 #include "app/TMainForm.h"
 
 #include "convert/ConversionOutput.h"
-#include "profiles/TProfilePanel.h"
 #include "platform/RunGuarded.h"
-#include "platform/TValueListEditor.h"
+#include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskListEvents.h"

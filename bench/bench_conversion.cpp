@@ -9,15 +9,15 @@
 
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
+#include "bench/QuietServices.h"
 #include "convert/ConversionEngine.h"
 #include "convert/TConversionRun.h"
-#include "convert/TranscoderCommand.h"
-#include "convert/TranscoderProcess.h"
-#include "bench/QuietServices.h"
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/ProgramFolder.h"
+#include "transcoder/TranscoderCommand.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -91,7 +91,7 @@ struct Bench
 
     explicit Bench(bool withWorker)
     {
-        QFile::link(Ffmpeg(), program.file(QStringLiteral("wmaspi.dll")));
+        QFile::link(Ffmpeg(), program.transcoder());
         // The finished outputs are checked by the probe workers, as in the program's own folder.
         if (withWorker && !ProbeWorkerPath().isEmpty())
             QFile::link(ProbeWorkerPath(), program.file(QStringLiteral("tessivo-probe")));

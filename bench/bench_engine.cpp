@@ -6,8 +6,8 @@
 
 #include "cli/CliProfile.h"
 #include "convert/ConversionEngine.h"
-#include "convert/TranscoderCommand.h"
 #include "platform/TessivoError.h"
+#include "transcoder/TranscoderCommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -261,11 +261,11 @@ void BenchProbing(Services &services, int clips)
     // The ffmpeg found on PATH, the one the shell runs; one window probes with the probe workers
     // beside it, the other with the transcoder itself, one process a file, as before the workers.
     const ProgramFolder workerFolder(ProgramFolder::Transcoder::None);
-    QFile::link(ffmpeg, workerFolder.file(QStringLiteral("wmaspi.dll")));
+    QFile::link(ffmpeg, workerFolder.transcoder());
     const bool haveWorker = !ProbeWorkerPath().isEmpty()
                             && QFile::link(ProbeWorkerPath(), workerFolder.file(QStringLiteral("tessivo-probe")));
     const ProgramFolder transcoderFolder(ProgramFolder::Transcoder::None);
-    QFile::link(ffmpeg, transcoderFolder.file(QStringLiteral("wmaspi.dll")));
+    QFile::link(ffmpeg, transcoderFolder.transcoder());
     TMainForm workerForm(workerFolder.path(), services, {});
     TMainForm transcoderForm(transcoderFolder.path(), services, {});
     workerForm.show();
@@ -380,7 +380,7 @@ void BenchListOfClips(Services &services, int rows)
     listFile.close();
 
     const ProgramFolder folder(ProgramFolder::Transcoder::None);
-    QFile::link(ffmpeg, folder.file(QStringLiteral("wmaspi.dll")));
+    QFile::link(ffmpeg, folder.transcoder());
     QFile::link(ProbeWorkerPath(), folder.file(QStringLiteral("tessivo-probe")));
     TMainForm form(folder.path(), services, {});
     form.show();

@@ -4,7 +4,6 @@
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
-#include "convert/TranscoderProcess.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "tasks/ProbeQueue.h"
@@ -13,6 +12,9 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TimeText.h"
+#include "transcoder/TranscoderProcess.h"
+
+#include "TessivoVersion.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -127,7 +129,7 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         printLine(m_err, QStringLiteral("tessivo-cli: --end %1 is not a time; converting to the end")
                              .arg(Quoted(options.end)));
 
-    m_transcoder = m_locations.ProgramFolder + QStringLiteral("wmaspi.dll");
+    m_transcoder = m_locations.TranscoderPath();
     const QFileInfo transcoder(m_transcoder);
     if (!transcoder.isFile() || !transcoder.isExecutable()) {
         printLine(m_err, QStringLiteral("tessivo-cli: the transcoder %1 is missing or cannot be run "

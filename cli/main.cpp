@@ -5,6 +5,8 @@
 #include "platform/TerminationSignals.h"
 #include "storage/StorageLocations.h"
 
+#include "TessivoVersion.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -14,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

@@ -6,13 +6,13 @@
 #include "convert/CopiedStreams.h"
 #include "convert/EncodePasses.h"
 #include "convert/HardwareEncoders.h"
-#include "convert/TranscoderCommand.h"
-#include "convert/TranscoderProcess.h"
 #include "convert/VideoQuality.h"
 #include "platform/FileNames.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/StoredStreams.h"
 #include "tasks/TimeText.h"
+#include "transcoder/TranscoderCommand.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "convert/EncodePasses.h"
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/RunFiles.h"
-#include "convert/TranscoderCommand.h"
-#include "convert/TranscoderProcess.h"
+#include "transcoder/TranscoderCommand.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QList>
 #include <QObject>

@@ -3,13 +3,13 @@
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
-#include "convert/TranscoderProcess.h"
 #include "platform/RunGuarded.h"
 #include "platform/Services.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "convert/ConversionJob.h"
-#include "convert/TranscoderProcess.h"
 #include "tasks/ltvItemData.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QObject>
 #include <QString>

@@ -5,10 +5,10 @@
 // at most the streams they have lines for, and written again in the same lines (as a task record
 // keeps them) they read back the same.
 
-#include "convert/ProbeFrame.h"
 #include "fuzz/FuzzSupport.h"
 #include "tasks/ProbeDetails.h"
 #include "tasks/ProbeDetailsSummary.h"
+#include "transcoder/ProbeFrame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

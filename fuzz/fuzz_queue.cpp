@@ -8,11 +8,11 @@
 
 #include "convert/ConversionTaskOptions.h"
 #include "convert/StreamMapping.h"
-#include "convert/TranscoderCommand.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/FileNames.h"
 #include "platform/TessivoError.h"
 #include "tasks/TaskQueueFile.h"
+#include "transcoder/TranscoderCommand.h"
 
 namespace {
 

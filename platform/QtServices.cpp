@@ -1,7 +1,5 @@
 #include "platform/QtServices.h"
 
-#include "platform/CloseOnlyTitleBar.h"
-
 #include <QApplication>
 #include <QDBusInterface>
 #include <QDBusConnection>
@@ -14,7 +12,7 @@
 
 namespace {
 
-// A message box that waits for its answer; its title bar has the close button only.
+// A message box that waits for its answer.
 QMessageBox::StandardButton ShowBox(QWidget *owner, QMessageBox::Icon icon, const QString &caption, const QString &text,
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
@@ -22,7 +20,6 @@ QMessageBox::StandardButton ShowBox(QWidget *owner, QMessageBox::Icon icon, cons
     QMessageBox box(icon, caption, text, buttons, owner);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    CloseOnlyTitleBar::Install(&box);
     return QMessageBox::StandardButton(box.exec());
 }
 

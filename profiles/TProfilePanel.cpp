@@ -3,9 +3,9 @@
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/HardwareEncoders.h"
 #include "convert/VideoQuality.h"
-#include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/TValueListEditor.h"
 #include "storage/TNewInifile.h"
 
 #include <QEvent>

@@ -1,9 +1,8 @@
 #include "profiles/TSizeForm.h"
 
-#include "platform/CloseOnlyTitleBar.h"
 #include "platform/Services.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "storage/TNewInifile.h"
 
 #include <QCloseEvent>
@@ -31,7 +30,6 @@ TSizeForm::TSizeForm(QWidget *owner, TValueListEditor *vleVideo, IMessages &mess
     setWindowTitle(QStringLiteral("Video Size of output files"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(336, 106);
-    CloseOnlyTitleBar::Install(this);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);

@@ -1,9 +1,8 @@
 #include "profiles/TTargetSizeForm.h"
 
 #include "convert/VideoQuality.h"
-#include "platform/CloseOnlyTitleBar.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,7 +22,6 @@ TTargetSizeForm::TTargetSizeForm(QWidget *owner, TValueListEditor *vleVideo,
     setWindowTitle(tr("Target Size of output files"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(336, 122);
-    CloseOnlyTitleBar::Install(this);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);

@@ -4,7 +4,7 @@ set -e
 PACKAGES="cmake g++ ninja-build ccache qt6-base-dev qt6-multimedia-dev libqt6dbus6 ffmpeg \
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
 xvfb xauth imagemagick dbus-daemon x11-utils fonts-liberation2 python3-dbusmock \
-clang libclang-rt-14-dev desktop-file-utils appstream xdotool openbox libxcb1-dev \
+clang libclang-rt-14-dev desktop-file-utils appstream xdotool openbox \
 libavformat-dev libavcodec-dev libavutil-dev pkg-config"
 missing=""
 for p in $PACKAGES; do

@@ -1,9 +1,9 @@
 #include "settings/ProfileEditor.h"
 
-#include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "storage/TNewInifile.h"
 
 #include <QFile>

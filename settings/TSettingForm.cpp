@@ -1,6 +1,5 @@
 #include "settings/TSettingForm.h"
 
-#include "platform/CloseOnlyTitleBar.h"
 #include "platform/OutputFolderPicker.h"
 #include "platform/RunGuarded.h"
 #include "platform/Services.h"
@@ -63,7 +62,6 @@ TSettingForm::TSettingForm(const StorageLocations &locations, Services &services
     font.setPointSize(8);
     setFont(font);
     setFixedSize(391, 498);
-    CloseOnlyTitleBar::Install(this);
 
     panMain = Named(new QWidget(this), QStringLiteral("panMain"), QString());
     panMain->setGeometry(0, 0, 391, 5);

@@ -18,6 +18,10 @@ struct StorageLocations
     QString ConfigFolderProblem;
 
     QString PreferencesPath() const { return ConfigFolder + QStringLiteral("Preferences.ini"); }
+    // The transcoder's file name in the program folder, where the build and the installation put
+    // a link to ffmpeg; nothing else names it.
+    static QString TranscoderName() { return QStringLiteral("wmaspi.dll"); }
+    QString TranscoderPath() const { return ProgramFolder + TranscoderName(); }
     // The profiles that come with the program.
     QString ShippedProfilesFolder() const { return ProgramFolder + QStringLiteral("Profiles/"); }
     // Where the user's own profiles go: the shipped folder itself while it can be written.

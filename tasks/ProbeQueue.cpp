@@ -1,6 +1,6 @@
 #include "tasks/ProbeQueue.h"
 
-#include "convert/TranscoderProcess.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QScopedValueRollback>
 

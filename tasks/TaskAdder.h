@@ -1,7 +1,7 @@
 #pragma once
 
-#include "convert/TranscoderProcess.h"
 #include "tasks/ProbeReport.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QObject>
 #include <QPointer>

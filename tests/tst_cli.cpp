@@ -746,9 +746,9 @@ private slots:
         const QString list = in.filePath(QStringLiteral("inputs.tmp"));
         WriteFile(list, names);
         CliProgram cli;
-        const QString transcoder = cli.folder.file(QStringLiteral("wmaspi.dll"));
+        const QString transcoder = cli.folder.transcoder();
         QFile::remove(transcoder);
-        cli.folder.write(QStringLiteral("wmaspi.dll"), "#!/nonexistent/interpreter\n");
+        cli.folder.write(StorageLocations::TranscoderName(), "#!/nonexistent/interpreter\n");
         QFile::setPermissions(transcoder, QFile::permissions(transcoder) | QFileDevice::ExeOwner);
         cli.process.setChildProcessModifier([] {
             const rlimit stack{512 * 1024, 512 * 1024};

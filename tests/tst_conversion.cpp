@@ -777,7 +777,7 @@ void ConversionTest::startFailureReturnsToIdle()
 {
     RunFixture f;
     // Gone after start-up, which would otherwise say so at once.
-    QVERIFY(QFile::remove(f.folder.file(QStringLiteral("wmaspi.dll"))));
+    QVERIFY(QFile::remove(f.folder.transcoder()));
     f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
     f.addRow(f.input(QStringLiteral("b.avi")), QStringLiteral("00:00:05.0"));
     QVERIFY(f.startAndWait());

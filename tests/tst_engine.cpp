@@ -1,12 +1,12 @@
 // The batch engine on its own, in a program without windows.
 #include "convert/ConversionEngine.h"
 #include "convert/HardwareEncoders.h"
-#include "convert/TranscoderProcess.h"
+#include "tasks/TimeText.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
-#include "tasks/TimeText.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "app/TMainForm.h"
-#include "platform/TValueListEditor.h"
 #include "platform/TessivoError.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"

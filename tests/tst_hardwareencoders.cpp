@@ -2,8 +2,8 @@
 // not work.
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/HardwareEncoders.h"
-#include "convert/TranscoderCommand.h"
 #include "tests/support/ProgramFolder.h"
+#include "transcoder/TranscoderCommand.h"
 
 #include <QFile>
 #include <QFileInfo>

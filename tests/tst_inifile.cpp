@@ -1,6 +1,6 @@
 #include "platform/TessivoError.h"
 #include "storage/TNewInifile.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/CoreTestApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -611,5 +611,5 @@ void TestIniFile::saveAndFreeOfNullDoesNothing()
     QVERIFY(QDir(FDir->path()).isEmpty());
 }
 
-TESSIVO_TEST_MAIN(TestIniFile)
+TESSIVO_CORE_TEST_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -2,6 +2,7 @@
 #include "app/TAboutForm.h"
 #include "app/TMainForm.h"
 #include "app/TSplitterPanel.h"
+#include "storage/StorageLocations.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -439,9 +440,9 @@ void TestMainForm::missingTranscoderIsReportedOnce()
     QFETCH(bool, reported);
     ProgramFolder folder(transcoder == QLatin1String("real") ? ProgramFolder::Transcoder::Real : ProgramFolder::Transcoder::None);
     if (transcoder == QLatin1String("text"))
-        folder.write(QStringLiteral("wmaspi.dll"), "not a program\n");
+        folder.write(StorageLocations::TranscoderName(), "not a program\n");
     else if (transcoder == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("wmaspi.dll"))));
+        QVERIFY(QDir().mkpath(folder.transcoder()));
     // Two inputs that exist, so only the transcoder can be reported.
     QTemporaryDir clips;
     const QStringList inputs{clips.filePath(QStringLiteral("a.avi")), clips.filePath(QStringLiteral("b.avi"))};
@@ -458,7 +459,7 @@ void TestMainForm::missingTranscoderIsReportedOnce()
     QCOMPARE(ts.messages.boxes.size(), reported ? 1 : 0);
     if (reported) {
         const QString text = ts.messages.boxes.first().text;
-        QVERIFY2(text.contains(folder.file(QStringLiteral("wmaspi.dll"))) && text.contains(QStringLiteral("ffmpeg")),
+        QVERIFY2(text.contains(folder.transcoder()) && text.contains(QStringLiteral("ffmpeg")),
                  qPrintable(text));
     }
 }

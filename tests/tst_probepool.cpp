@@ -2,13 +2,13 @@
 // workers, answers kept in step, and every way a worker can fail costing one file and nothing
 // else. Scripted workers give exact control; the real one is tried where it is built.
 
-#include "convert/ProbeFrame.h"
-#include "convert/ProbeWorkerPool.h"
-#include "convert/TranscoderProcess.h"
 #include "tasks/ProbeDetails.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 #include "tests/support/ProgramFolder.h"
+#include "transcoder/ProbeFrame.h"
+#include "transcoder/ProbeWorkerPool.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -202,7 +202,7 @@ void ProbePoolTest::answersStayInStepOverFewWorkers()
         paths << QStringLiteral("/clips/clip %1, take \"%2\".avi").arg(i).arg(i * 7);
     paths << QStringLiteral("/clips/two\nlines.avi");
 
-    const QueueRun run = ProbeAll(folder.file(QStringLiteral("wmaspi.dll")), paths);
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
     QCOMPARE(run.reports.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         QVERIFY2(run.reports[i].contains(QStringLiteral("from '%1':").arg(paths[i])), qPrintable(run.reports[i]));
@@ -211,7 +211,7 @@ void ProbePoolTest::answersStayInStepOverFewWorkers()
         QVERIFY(run.details[i].startsWith("stream\tindex=0\tkind=video\n"));
     }
     // Two workers served them all: no process a file.
-    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.file(QStringLiteral("wmaspi.dll")));
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
     QVERIFY(pool);
     QVERIFY(pool->workerCount() <= 2);
 }
@@ -236,7 +236,7 @@ void ProbePoolTest::requestsSayHowFarToLook()
     QFETCH(QByteArray, request);
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
-    const QueueRun run = ProbeAll(folder.file(QStringLiteral("wmaspi.dll")), {path}, 20000, {}, headerOnly);
+    const QueueRun run = ProbeAll(folder.transcoder(), {path}, 20000, {}, headerOnly);
     QVERIFY2(run.reports.value(0).toLatin1().contains("from '" + request + "':"), qPrintable(run.reports.value(0)));
 }
 
@@ -260,14 +260,14 @@ void ProbePoolTest::aFailingWorkerCostsOneFile()
                             QStringLiteral("/v/%1.avi").arg(fault), QStringLiteral("/v/d.avi"),
                             QStringLiteral("/v/e.avi"), QStringLiteral("/v/f.avi")};
 
-    const QueueRun run = ProbeAll(folder.file(QStringLiteral("wmaspi.dll")), paths, 1500);
+    const QueueRun run = ProbeAll(folder.transcoder(), paths, 1500);
     QCOMPARE(run.reports.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         QVERIFY(run.started[i]);
         QCOMPARE(LengthOf(run, paths, i), i == 2 ? QString() : QStringLiteral("00:00:07.00"));
     }
     // The worker was replaced, not given up on.
-    QVERIFY(ProbeWorkerPool::ForTranscoder(folder.file(QStringLiteral("wmaspi.dll"))));
+    QVERIFY(ProbeWorkerPool::ForTranscoder(folder.transcoder()));
 }
 
 void ProbePoolTest::aWorkerKilledMidAddCostsOneFile_data()
@@ -285,7 +285,7 @@ void ProbePoolTest::aWorkerKilledMidAddCostsOneFile()
     const ProgramFolder folder(realWorker ? ProgramFolder::Transcoder::Real : ProgramFolder::Transcoder::Fake);
     if (!realWorker)
         AddWorker(folder, ScriptedWorker);
-    const QString transcoder = folder.file(QStringLiteral("wmaspi.dll"));
+    const QString transcoder = folder.transcoder();
     QTemporaryDir inputs;
     QStringList paths;
     if (realWorker) {
@@ -353,7 +353,7 @@ void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder()
     // One line in the log says so, once.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Probing each file with the transcoder: "
                                                                          "the probe helper .*tessivo-probe cannot be used")));
-    const QueueRun run = ProbeAll(folder.file(QStringLiteral("wmaspi.dll")), paths);
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
     QCOMPARE(run.reports.size(), paths.size());
     // The fake transcoder's own report, for every file, the first ones included.
     for (int i = 0; i < paths.size(); ++i)
@@ -364,7 +364,7 @@ void ProbePoolTest::aDroppedFileIsNotAnswered()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
-    const QString transcoder = folder.file(QStringLiteral("wmaspi.dll"));
+    const QString transcoder = folder.transcoder();
     QList<TranscoderProbe *> probes;
     QStringList answered;
     for (int i = 0; i < 6; ++i) {
@@ -391,7 +391,7 @@ void ProbePoolTest::anUrgentFileGoesBeforeThoseWaiting()
 {
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
-    const QString transcoder = folder.file(QStringLiteral("wmaspi.dll"));
+    const QString transcoder = folder.transcoder();
     ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(transcoder);
     QVERIFY(pool);
     pool->setWorkerLimit(1);

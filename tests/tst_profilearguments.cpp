@@ -1,7 +1,7 @@
 #include "platform/TessivoError.h"
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/CoreTestApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,5 +241,5 @@ void TestProfileArguments::shortValueListRaisesAndKeepsFile()
     QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Test.apf")});
 }
 
-TESSIVO_TEST_MAIN(TestProfileArguments)
+TESSIVO_CORE_TEST_MAIN(TestProfileArguments)
 #include "tst_profilearguments.moc"

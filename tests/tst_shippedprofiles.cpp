@@ -1,13 +1,13 @@
 // The shipped profiles: each keeps the rules the INI dialect needs, and every choice of every
 // pick list converts a short clip with the real ffmpeg into what the choice names.
 
-#include "convert/TranscoderCommand.h"
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
+#include "tests/support/CoreTestApplication.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/TestApp.h"
+#include "transcoder/TranscoderCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -819,5 +819,5 @@ void TestShippedProfiles::conversion()
         qInfo("%s", qPrintable(r.convertLog));
 }
 
-TESSIVO_TEST_MAIN(TestShippedProfiles)
+TESSIVO_CORE_TEST_MAIN(TestShippedProfiles)
 #include "tst_shippedprofiles.moc"

@@ -1,8 +1,8 @@
 #include "app/TMainForm.h"
 #include "convert/TConversionRun.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TTargetSizeForm.h"
+#include "profiles/TValueListEditor.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 

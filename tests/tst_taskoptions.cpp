@@ -1,7 +1,7 @@
 #include "app/TMainForm.h"
 #include "convert/TConversionRun.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"

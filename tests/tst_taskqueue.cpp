@@ -659,7 +659,7 @@ void TestTaskQueue::fileFollowsTheList()
     QueueFixture f;
     TMainForm *form = f.start();
     // Rows that come all at once, without probing.
-    QVERIFY(QFile::remove(f.folder.file(QStringLiteral("wmaspi.dll"))));
+    QVERIFY(QFile::remove(f.folder.transcoder()));
     QSignalSpy written(form->TaskQueue, &TaskQueueKeeper::written);
     QStringList paths;
     for (int i = 0; i < 1000; ++i)

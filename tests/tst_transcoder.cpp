@@ -1,9 +1,10 @@
-#include "convert/TranscoderCommand.h"
-#include "convert/TranscoderProcess.h"
-#include "tests/support/ProgramFolder.h"
+#include "storage/StorageLocations.h"
+#include "tests/support/CoreTestApplication.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/ProgramFolder.h"
+#include "transcoder/TranscoderCommand.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,13 +223,13 @@ void TranscoderTest::startFailure()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    QString program = dir.filePath(QStringLiteral("wmaspi.dll"));
+    QString program = dir.filePath(StorageLocations::TranscoderName());
     if (kind == QLatin1String("not executable")) {
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a program");
     } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wmaspi.dll")));
+        QVERIFY(QDir(dir.path()).mkdir(StorageLocations::TranscoderName()));
     } else if (kind == QLatin1String("not a program")) {
         // Runnable by its permissions, yet the system cannot start it: no pipe is missing.
         QFile file(program);
@@ -287,5 +288,5 @@ void TranscoderTest::probeWithTheRealTranscoder()
     QVERIFY(report.contains(QStringLiteral("160x120")));
 }
 
-TESSIVO_TEST_MAIN(TranscoderTest)
+TESSIVO_CORE_TEST_MAIN(TranscoderTest)
 #include "tst_transcoder.moc"

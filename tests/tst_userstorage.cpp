@@ -2,9 +2,9 @@
 // in the user's own folders when it cannot.
 
 #include "app/TMainForm.h"
-#include "platform/TValueListEditor.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "storage/StorageLocations.h"
 #include "tasks/TaskQueueKeeper.h"

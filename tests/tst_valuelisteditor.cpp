@@ -1,4 +1,4 @@
-#include "platform/TValueListEditor.h"
+#include "profiles/TValueListEditor.h"
 #include "tests/support/TestApp.h"
 
 #include <QAbstractItemView>

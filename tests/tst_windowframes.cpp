@@ -1,7 +1,6 @@
 // Runs on a real X server with openbox managing the windows (tests/WithWindowManager.sh): what the
 // window manager makes of the dialogs' title bars and of the main window's toolbar.
 #include "app/TMainForm.h"
-#include "platform/CloseOnlyTitleBar.h"
 #include "platform/QtServices.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
@@ -28,16 +27,39 @@ const QByteArray TargetProfile = "[Main]\r\nType=mp4\r\nPara=1\r\n0=Target Size\
                                  "[Target Size]\r\nSort=1\r\nList=1\r\nCaption=Off,Custom size,\r\n"
                                  "Value=,,\r\nIndex=1\r\n";
 
-// One property of a window as xprop prints it: the text after "NAME(TYPE) = ", empty while unset.
-QString WindowProperty(const QWidget *window, const char *name)
+// One property as xprop prints it for the arguments naming a window: the text after
+// "NAME(TYPE) = " or "NAME(TYPE): ", empty while unset.
+QString XProperty(const QStringList &window, const char *name)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QLatin1String(name)});
+    xprop.start(QStringLiteral("xprop"), QStringList(window) << QLatin1String(name));
     if (!xprop.waitForFinished(10000))
         return {};
     const QString line = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
-    const qsizetype equals = line.indexOf(QLatin1String(" = "));
-    return equals < 0 ? QString() : line.mid(equals + 3);
+    const qsizetype type = line.indexOf(QLatin1String(")"));
+    if (type < 0 || !line.startsWith(QLatin1String(name) + QLatin1Char('(')))
+        return {};
+    const QString rest = line.mid(type + 1);
+    if (rest.startsWith(QLatin1String(" = ")))
+        return rest.mid(3);
+    return rest.startsWith(QLatin1String(": ")) ? rest.mid(2) : QString();
+}
+
+QString WindowProperty(const QWidget *window, const char *name)
+{
+    return XProperty({QStringLiteral("-id"), QString::number(window->winId())}, name);
+}
+
+// The name the running window manager gives itself on its check window; empty without one.
+QString WindowManagerName()
+{
+    // "window id # 0x400001"
+    const QString check = XProperty({QStringLiteral("-root")}, "_NET_SUPPORTING_WM_CHECK");
+    const QString id = check.section(QLatin1Char('#'), 1).trimmed();
+    if (id.isEmpty())
+        return {};
+    QString name = XProperty({QStringLiteral("-id"), id}, "_NET_WM_NAME");
+    return name.remove(QLatin1Char('"'));
 }
 
 } // namespace
@@ -48,9 +70,9 @@ class TestWindowFrames : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void fixedDialogsHaveOnlyTheCloseButton_data();
-    void fixedDialogsHaveOnlyTheCloseButton();
-    void messageBoxHasOnlyTheCloseButton();
+    void fixedDialogsCannotBeResized_data();
+    void fixedDialogsCannotBeResized();
+    void messageBoxCannotBeMaximised();
     void toolbarKeepsItsHeight();
 };
 
@@ -58,10 +80,10 @@ void TestWindowFrames::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     // The window manager may still be starting.
-    QTRY_COMPARE_WITH_TIMEOUT(CloseOnlyTitleBar::WindowManagerName(), QStringLiteral("Openbox"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(WindowManagerName(), QStringLiteral("Openbox"), 15000);
 }
 
-void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton_data()
+void TestWindowFrames::fixedDialogsCannotBeResized_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("size dialog") << QStringLiteral("SizeForm");
@@ -70,7 +92,7 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton_data()
     QTest::newRow("about box") << QStringLiteral("AboutForm");
 }
 
-void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
+void TestWindowFrames::fixedDialogsCannotBeResized()
 {
     QFETCH(QString, dialog);
     ProgramFolder folder{ProgramFolder::Transcoder::Fake};
@@ -100,7 +122,6 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
     QTRY_VERIFY_WITH_TIMEOUT((actions = WindowProperty(window, "_NET_WM_ALLOWED_ACTIONS")).contains(
                                  QLatin1String("_NET_WM_ACTION_CLOSE")),
                              10000);
-    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_RESIZE")), qPrintable(actions));
     QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
@@ -120,7 +141,7 @@ void TestWindowFrames::fixedDialogsHaveOnlyTheCloseButton()
     QTRY_VERIFY(form.InputEnabled());
 }
 
-void TestWindowFrames::messageBoxHasOnlyTheCloseButton()
+void TestWindowFrames::messageBoxCannotBeMaximised()
 {
     QtMessages messages;
     QString actions;
@@ -148,7 +169,6 @@ void TestWindowFrames::messageBoxHasOnlyTheCloseButton()
     QVERIFY(messages.askYesNo(nullptr, QStringLiteral("Tessivo"), QStringLiteral("Go on?"),
                               IMessages::DefaultAnswer::Yes));
     QVERIFY(active);
-    QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(actions));
 }
 

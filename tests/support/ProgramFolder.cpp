@@ -1,5 +1,7 @@
 #include "tests/support/ProgramFolder.h"
 
+#include "storage/StorageLocations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ QString FakeTranscoderPath()
 ProgramFolder::ProgramFolder(Transcoder transcoder)
 {
     QDir(FDir.path()).mkpath(QStringLiteral("Profiles"));
-    const QString link = file(QStringLiteral("wmaspi.dll"));
+    const QString link = this->transcoder();
     if (transcoder == Transcoder::Real || transcoder == Transcoder::RealWithoutWorker)
         QFile::link(FfmpegPath(), link);
     // The probe worker, as in the program's own folder.
@@ -44,6 +46,11 @@ ProgramFolder::ProgramFolder(Transcoder transcoder)
         QFile::link(ProbeWorkerPath(), file(QStringLiteral("tessivo-probe")));
     else if (transcoder == Transcoder::Fake)
         QFile::link(FakeTranscoderPath(), link);
+}
+
+QString ProgramFolder::transcoder() const
+{
+    return file(StorageLocations::TranscoderName());
 }
 
 QString ProgramFolder::path() const

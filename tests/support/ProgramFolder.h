@@ -16,6 +16,8 @@ public:
     QString path() const;
     QString file(const QString &name) const { return path() + name; }
     QString profiles() const { return path() + QStringLiteral("Profiles/"); }
+    // The transcoder link, under the name the program looks for.
+    QString transcoder() const;
 
     // Copies the shipped profiles into Profiles/.
     void copyShippedProfiles() const;

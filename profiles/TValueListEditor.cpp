@@ -1,4 +1,4 @@
-#include "platform/TValueListEditor.h"
+#include "profiles/TValueListEditor.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PanelRow.h"
+#include "profiles/PanelRow.h"
 
 #include <QTableView>
 #include <QVector>

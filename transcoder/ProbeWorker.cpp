@@ -1,7 +1,7 @@
-#include "convert/ProbeWorker.h"
+#include "transcoder/ProbeWorker.h"
 
-#include "convert/ProbeFrame.h"
-#include "convert/TranscoderProcess.h"
+#include "transcoder/ProbeFrame.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QProcess>
 

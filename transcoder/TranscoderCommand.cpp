@@ -1,4 +1,4 @@
-#include "convert/TranscoderCommand.h"
+#include "transcoder/TranscoderCommand.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "convert/TranscoderProcess.h"
+#include "transcoder/TranscoderProcess.h"
 
-#include "convert/ProbeWorkerPool.h"
+#include "transcoder/ProbeWorkerPool.h"
 
 #include <QProcess>
 #include <QScopedValueRollback>

@@ -1,4 +1,4 @@
-#include "convert/ProbeWorkerPool.h"
+#include "transcoder/ProbeWorkerPool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "convert/ProbeFrame.h"
+#include "transcoder/ProbeFrame.h"
 
 #include <QList>
 

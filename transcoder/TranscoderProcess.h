@@ -1,13 +1,13 @@
 #pragma once
 
-#include "convert/TranscoderCommand.h"
+#include "transcoder/TranscoderCommand.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include "convert/ProbeWorkerPool.h"
+#include "transcoder/ProbeWorkerPool.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/ProbeWorker.h"
+#include "transcoder/ProbeWorker.h"
 
 #include <QHash>
 #include <QList>
