@@ -160,6 +160,8 @@ struct QueueFixture
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("main window not shown");
+        // The command line's rows are in once start-up has ended.
+        form->CompleteStartup();
         return form.get();
     }
     QTreeWidget *list() const { return form->ltvTask; }
