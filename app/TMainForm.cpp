@@ -238,20 +238,19 @@ void TMainForm::AddCommandLineInputs()
     if (FCommandLineInputs.files.isEmpty() && FCommandLineInputs.skipped.isEmpty())
         return;
     const InputSelection selection = std::exchange(FCommandLineInputs, {});
-    FAddingCommandLine = true;
     RunGuarded(FServices.messages, this, [&] {
         // No profile counts as shown for these rows: they keep the empty output extension.
-        AddSelection(selection, QString());
-        if (ltvTask->topLevelItemCount() > 0)
-            SetListCommandsEnabled(true);
+        AddSelection(selection, QString(), [this] {
+            if (ltvTask->topLevelItemCount() > 0)
+                SetListCommandsEnabled(true);
+        });
     });
-    FAddingCommandLine = false;
 }
 
 void TMainForm::CompleteStartup()
 {
     AddCommandLineInputs();
-    while (FAddingCommandLine)
+    while (TaskAdding->IsAdding())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -195,17 +197,21 @@ public:
     // The log window of "Show Log".
     TLogForm *LogForm = nullptr;
 
+    // Adding returns at once; the rows come in as their probes end. then runs when the add that
+    // the call starts, or joins, has ended (every row in, or cancelled); before the call returns
+    // when nothing is to be probed.
+    using AfterAdd = std::function<void()>;
     // Adds one file as a task (nothing when the path is already a row's caption).
     void AddTaskFile(const QString &path);
     // Adds the supported files directly in the folder, sorted by name.
-    void AddTaskFolder(const QString &folder);
+    void AddTaskFolder(const QString &folder, AfterAdd then = {});
     // Adds the files as tasks in this order, probing them side by side.
-    void AddTaskFiles(const QStringList &paths);
-    void AddTaskFiles(const QStringList &paths, const QString &outputExtension);
+    void AddTaskFiles(const QStringList &paths, AfterAdd then = {});
+    void AddTaskFiles(const QStringList &paths, const QString &outputExtension, AfterAdd then = {});
     // Adds named or dropped entries: supported files as they are, folders as their supported
-    // files; what is left out is named in one message.
-    void AddInputs(const QStringList &entries);
-    void AddSelection(const InputSelection &selection, const QString &outputExtension);
+    // files; what is left out is named in one message once the add has ended.
+    void AddInputs(const QStringList &entries, AfterAdd then = {});
+    void AddSelection(const InputSelection &selection, const QString &outputExtension, AfterAdd then = {});
     // Empties "New Filename", "Start Time" and "End Time".
     void EmptyTaskOptions();
     // The first selected row; -1 when none is.
@@ -243,6 +249,9 @@ private:
     void SetupTaskList();
     // Adds and runs make earlier places meaningless: the undo steps go.
     void ForgetUndo();
+    // The add has ended: what waited for it goes on.
+    void TaskAddFinished(int added);
+    QList<AfterAdd> FAfterAdd;
     // Once the preferences are in: the restored list's run comes back, what the lists' cut-off
     // conversions left goes, and the queue file follows the run from then on.
     void TakeBackQueueRun();
@@ -323,5 +332,4 @@ private:
     bool FClosed = false;
     // The files the command line names, read at start-up and added once the window is shown.
     InputSelection FCommandLineInputs;
-    bool FAddingCommandLine = false;
 };

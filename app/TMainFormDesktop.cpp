@@ -98,8 +98,9 @@ void TMainForm::AddOfferedInputs()
         return;
     const QStringList entries = std::exchange(FOfferedInputs, {});
     RunGuarded(FServices.messages, this, [&] {
-        AddInputs(entries);
-        if (ltvTask->topLevelItemCount() > 0)
-            SetListCommandsEnabled(true);
+        AddInputs(entries, [this] {
+            if (ltvTask->topLevelItemCount() > 0)
+                SetListCommandsEnabled(true);
+        });
     });
 }

@@ -29,9 +29,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <utility>
+
 void TMainForm::SetupTaskList()
 {
     TaskAdding = new TaskAdder(ltvTask, this, this);
+    connect(TaskAdding, &TaskAdder::finished, this, [this](int added) { TaskAddFinished(added); });
     ltvTaskEvents = new TaskListEvents(ltvTask);
     connect(ltvTaskEvents, &TaskListEvents::clicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskClick));
     connect(ltvTaskEvents, &TaskListEvents::resized, this,
@@ -149,39 +152,56 @@ void TMainForm::AddTaskFile(const QString &path)
     AddTaskFiles({path});
 }
 
-void TMainForm::AddTaskFolder(const QString &folder)
+void TMainForm::AddTaskFolder(const QString &folder, AfterAdd then)
 {
-    AddTaskFiles(FolderInputFiles(folder, FileMask));
+    AddTaskFiles(FolderInputFiles(folder, FileMask), std::move(then));
 }
 
-void TMainForm::AddTaskFiles(const QStringList &paths)
+void TMainForm::AddTaskFiles(const QStringList &paths, AfterAdd then)
 {
-    AddTaskFiles(paths, OutputExtension);
+    AddTaskFiles(paths, OutputExtension, std::move(then));
 }
 
-void TMainForm::AddTaskFiles(const QStringList &paths, const QString &outputExtension)
+void TMainForm::AddTaskFiles(const QStringList &paths, const QString &outputExtension, AfterAdd then)
 {
-    if (paths.isEmpty())
+    if (then)
+        FAfterAdd << std::move(then);
+    if (paths.isEmpty()) {
+        if (!TaskAdding->IsAdding())
+            TaskAddFinished(0);
         return;
+    }
     // The welcome panel goes for good once a file is offered, added or not.
     panbg->hide();
     TaskAdding->TranscoderPath = TranscoderPath;
-    if (TaskAdding->AddFiles(paths, outputExtension) > 0)
+    TaskAdding->AddFiles(paths, outputExtension);
+}
+
+void TMainForm::TaskAddFinished(int added)
+{
+    if (added > 0)
         ForgetUndo();
+    // One that starts another add leaves its own steps for that add's end.
+    const QList<AfterAdd> waiting = std::exchange(FAfterAdd, {});
+    for (const AfterAdd &then : waiting)
+        RunGuarded(FServices.messages, this, then);
 }
 
-void TMainForm::AddInputs(const QStringList &entries)
+void TMainForm::AddInputs(const QStringList &entries, AfterAdd then)
 {
-    AddSelection(SelectInputFiles(entries, SupportedExtensions, FileMask), OutputExtension);
+    AddSelection(SelectInputFiles(entries, SupportedExtensions, FileMask), OutputExtension, std::move(then));
 }
 
-void TMainForm::AddSelection(const InputSelection &selection, const QString &outputExtension)
+void TMainForm::AddSelection(const InputSelection &selection, const QString &outputExtension, AfterAdd then)
 {
-    AddTaskFiles(selection.files, outputExtension);
-    // What was named or dropped but not added is said once, at the end; not by a window that
-    // closed meanwhile, whose box would hold its end up.
-    if (!selection.skipped.isEmpty() && !FClosed)
-        FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(selection.skipped));
+    AddTaskFiles(selection.files, outputExtension, [this, skipped = selection.skipped, then = std::move(then)] {
+        // What was named or dropped but not added is said once, at the end; not by a window that
+        // closed meanwhile, whose box would hold its end up.
+        if (!skipped.isEmpty() && !FClosed)
+            FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(skipped));
+        if (then)
+            then();
+    });
 }
 
 void TMainForm::EmptyTaskOptions()
@@ -195,29 +215,37 @@ void TMainForm::EmptyTaskOptions()
 void TMainForm::tbtnAddFileClick()
 {
     const QStringList chosen = FServices.dialogs.openFiles(this, OpenDialogFilter);
+    QStringList ordered;
     if (!chosen.isEmpty()) {
         // The dialog's first file is added last.
-        QStringList ordered = chosen.mid(1);
+        ordered = chosen.mid(1);
         ordered << chosen.first();
-        AddTaskFiles(ordered);
     }
-    if (ltvTask->topLevelItemCount() == 1) {
-        ltvTask->setCurrentItem(ltvTask->topLevelItem(0));
-        ltvTaskClick();
-    }
-    ltvTask->setFocus();
-    if (ltvTask->topLevelItemCount() > 0)
-        SetListCommandsEnabled(true);
+    AddTaskFiles(ordered, [this] {
+        if (ltvTask->topLevelItemCount() == 1) {
+            ltvTask->setCurrentItem(ltvTask->topLevelItem(0));
+            ltvTaskClick();
+        }
+        ltvTask->setFocus();
+        if (ltvTask->topLevelItemCount() > 0)
+            SetListCommandsEnabled(true);
+    });
 }
 
 void TMainForm::tbtnAddDirClick()
 {
     QString folder;
-    if (FServices.dialogs.SelectFolder(this, QStringLiteral("Add a directory to the Task List"), QString(), folder))
-        AddTaskFolder(folder);
-    ltvTask->setFocus();
-    if (ltvTask->topLevelItemCount() > 0)
-        SetListCommandsEnabled(true);
+    const bool chosen =
+        FServices.dialogs.SelectFolder(this, QStringLiteral("Add a directory to the Task List"), QString(), folder);
+    const AfterAdd then = [this] {
+        ltvTask->setFocus();
+        if (ltvTask->topLevelItemCount() > 0)
+            SetListCommandsEnabled(true);
+    };
+    if (chosen)
+        AddTaskFolder(folder, then);
+    else
+        AddTaskFiles({}, then);
 }
 
 void TMainForm::tbtnRemoveClick()
@@ -391,8 +419,9 @@ void TMainForm::dropEvent(QDropEvent *event)
             dropped << QDir::toNativeSeparators(url.toLocalFile());
     }
     RunGuarded(FServices.messages, this, [&] {
-        AddInputs(dropped);
-        if (ltvTask->topLevelItemCount() > 0)
-            SetListCommandsEnabled(true);
+        AddInputs(dropped, [this] {
+            if (ltvTask->topLevelItemCount() > 0)
+                SetListCommandsEnabled(true);
+        });
     });
 }

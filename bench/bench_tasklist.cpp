@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskInputNames.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QDir>
@@ -116,6 +117,7 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
     QElapsedTimer t;
     t.start();
     form.AddTaskFiles(paths);
+    AddEnded(form, 3600000);
     form.SetListCommandsEnabled(true);
     QCoreApplication::processEvents();
     times.add.ms = Ms(t);
@@ -138,6 +140,7 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
     for (int i = 0; i < 5000; ++i)
         more << QStringLiteral("/videos/more/clip%1.avi").arg(i, 5, 10, QLatin1Char('0'));
     form.AddTaskFiles(more);
+    AddEnded(form, 3600000);
     QCoreApplication::processEvents();
     SettleQueue(form, times);
     SelectRows(list, {{4000, 4999}});
@@ -293,8 +296,9 @@ void BenchProbing(Services &services, int clips)
         QElapsedTimer t;
         t.start();
         form.AddTaskFiles(paths);
+        AddEnded(form, 3600000);
         into.ms += Ms(t);
-        // The stall that ends with the add's return counts too.
+        // The stall that ends with the add's end counts too.
         into.stall = std::max({into.stall, longestStall, Ms(sinceTick)});
         tick.stop();
     };
@@ -388,6 +392,7 @@ void BenchListOfClips(Services &services, int rows)
     QElapsedTimer t;
     t.start();
     form.AddTaskFiles(ReadInputListFile(listPath));
+    AddEnded(form, 3600000);
     const double ms = Ms(t);
     std::printf("(d) a list of %d real clips through the probe workers: %.0f ms until every row is in place"
                 " (%d rows with a length; goal <= 10 s)\n",

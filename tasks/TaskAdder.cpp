@@ -6,8 +6,6 @@
 #include "tasks/ltvItemData.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QThread>
@@ -26,24 +24,25 @@ TaskAdder::TaskAdder(QTreeWidget *list, QWidget *dialogOwner, QObject *parent)
         AppendReadyRows();
         FinishIfDone();
     });
+    FProgressTimer.setSingleShot(true);
+    connect(&FProgressTimer, &QTimer::timeout, this, &TaskAdder::ShowProgress);
 }
 
 TaskAdder::~TaskAdder()
 {
     // The probe queue is a child: the processes are killed and reaped with it.
-    if (FLoop)
-        qApp->removeEventFilter(this);
+    ReleaseInput();
 }
 
-int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension)
+void TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension)
 {
-    if (IsAdding()) {
+    if (FAdding) {
         const int before = int(FPending.size());
         Enqueue(paths, outputExtension);
         UpdateProgress();
-        if (FProbes && !FCancelled)
+        if (FProbes)
             FProbes->add(PathsFrom(before));
-        return 0;
+        return;
     }
 
     FCaptions.clear();
@@ -55,44 +54,28 @@ int TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension
     FNextToAppend = FAdded = FProbed = 0;
     FCancelled = false;
     Enqueue(paths, outputExtension);
-    if (FPending.isEmpty())
-        return 0;
+    if (FPending.isEmpty()) {
+        Q_EMIT finished(0, false);
+        return;
+    }
 
     // A transcoder that is not there cannot be started for any file: every row gets no results.
     const QFileInfo transcoder(TranscoderPath);
-    FProbing = transcoder.isFile() && transcoder.isExecutable();
-    if (!FProbing) {
+    if (!transcoder.isFile() || !transcoder.isExecutable()) {
         for (Pending &p : FPending)
             p.done = true;
         AppendReadyRows();
         FPending.clear();
-        return FAdded;
+        Q_EMIT finished(FAdded, false);
+        return;
     }
 
-    QEventLoop loop;
-    FLoop = &loop;
-    qApp->installEventFilter(this);
-    QTimer progressTimer;
-    progressTimer.setSingleShot(true);
-    connect(&progressTimer, &QTimer::timeout, this, &TaskAdder::ShowProgress);
-    progressTimer.start(ProgressDelayMs);
-
+    FAdding = true;
+    HoldInput();
+    FProgressTimer.start(ProgressDelayMs);
     FProbes = new ProbeQueue(TranscoderPath, MaxConcurrent, ProbeTimeLimitMs, this);
     connect(FProbes, &ProbeQueue::probed, this, &TaskAdder::ProbeDone);
     FProbes->add(PathsFrom(0));
-    while (!FCancelled && FNextToAppend < FPending.size())
-        loop.exec();
-
-    // What still runs after a cancel is killed here.
-    FAppendTimer.stop();
-    delete FProbes;
-    FProbes = nullptr;
-    progressTimer.stop();
-    qApp->removeEventFilter(this);
-    FLoop = nullptr;
-    delete FProgress;
-    FPending.clear();
-    return FAdded;
 }
 
 void TaskAdder::Enqueue(const QStringList &paths, const QString &outputExtension)
@@ -135,8 +118,6 @@ void TaskAdder::ProbeDone(int index, bool started, const QString &report, const 
     FinishIfDone();
 }
 
-
-
 void TaskAdder::AppendReadyRows()
 {
     QList<QTreeWidgetItem *> batch;
@@ -151,20 +132,43 @@ void TaskAdder::AppendReadyRows()
     }
     if (batch.isEmpty())
         return;
-    FList->addTopLevelItems(batch);
+    // Counted first: whoever watches the list may end the add while these go in.
     FAdded += int(batch.size());
+    FList->addTopLevelItems(batch);
     UpdateProgress();
 }
 
 void TaskAdder::FinishIfDone()
 {
-    if (FLoop && (FCancelled || FNextToAppend >= FPending.size()))
-        FLoop->quit();
+    if (FAdding && FNextToAppend >= FPending.size())
+        Finish();
+}
+
+void TaskAdder::Finish()
+{
+    FAppendTimer.stop();
+    FProgressTimer.stop();
+    // What still runs after a cancel is killed here. This may run inside the queue's own signal.
+    if (ProbeQueue *probes = std::exchange(FProbes, nullptr)) {
+        probes->disconnect(this);
+        probes->stop();
+        probes->deleteLater();
+    }
+    if (QProgressDialog *progress = FProgress.data()) {
+        FProgress = nullptr;
+        progress->disconnect(this);
+        progress->hide();
+        progress->deleteLater();
+    }
+    ReleaseInput();
+    FPending.clear();
+    FAdding = false;
+    Q_EMIT finished(FAdded, FCancelled);
 }
 
 void TaskAdder::ShowProgress()
 {
-    if (!IsAdding() || FProgress)
+    if (!FAdding || FProgress)
         return;
     FProgress = new QProgressDialog(FDialogOwner);
     FProgress->setObjectName(QStringLiteral("AddProgress"));
@@ -193,18 +197,39 @@ void TaskAdder::UpdateProgress()
 
 void TaskAdder::Cancel()
 {
-    if (!IsAdding() || FCancelled)
+    if (!FAdding)
         return;
     FCancelled = true;
     // Files whose probe is still running are not added; the rows probed in order go in and stay.
     FAppendTimer.stop();
     AppendReadyRows();
-    if (FProbes)
-        FProbes->stop();
-    FinishIfDone();
+    if (FAdding)
+        Finish();
 }
 
-bool TaskAdder::eventFilter(QObject *watched, QEvent *event)
+void TaskAdder::HoldInput()
+{
+    // The owner window and what is in it now; the progress dialog comes later and stays live.
+    if (!FDialogOwner)
+        return;
+    FHeld.clear();
+    FHeld << FDialogOwner;
+    for (QWidget *widget : FDialogOwner->findChildren<QWidget *>())
+        FHeld << widget;
+    for (const QPointer<QWidget> &widget : std::as_const(FHeld))
+        widget->installEventFilter(this);
+}
+
+void TaskAdder::ReleaseInput()
+{
+    for (const QPointer<QWidget> &widget : std::as_const(FHeld)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    FHeld.clear();
+}
+
+bool TaskAdder::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -218,18 +243,11 @@ bool TaskAdder::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove:
     case QEvent::Drop:
     case QEvent::Shortcut:
-    case QEvent::ShortcutOverride: {
-        // Only widgets: the windows of the platform pass input on to them.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget)
-            return false;
-        if (FProgress && (widget == FProgress || FProgress->isAncestorOf(widget)))
-            return false;
+    case QEvent::ShortcutOverride:
         // Nothing may change the list while rows are still coming. A close is let through: the
         // window stops the add as it closes, so that a logout or a signal is never held up.
         event->ignore();
         return true;
-    }
     default:
         return false;
     }

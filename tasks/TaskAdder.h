@@ -3,6 +3,7 @@
 #include "tasks/ProbeReport.h"
 #include "transcoder/TranscoderProcess.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
@@ -11,18 +12,19 @@
 #include <QTimer>
 #include <QVector>
 
+#include <utility>
+
 class ProbeQueue;
-class QEventLoop;
 
 class QTreeWidget;
 class QWidget;
 
 // Adds input files to the task list. Each file is probed by the transcoder; the probes of one add
-// run side by side (as many as the machine has cores) while the event loop keeps the window
-// painted. Rows are appended in the order the files were given, each with its results, and
-// every row is in place when AddFiles returns. An add that lasts longer than half a second shows
-// a progress dialog whose Cancel stops adding further files and keeps the rows already added.
-// While an add runs, user input other than to that dialog is held back; closing a window is not.
+// run side by side (as many as the machine has cores) while the event loop goes on. Rows are
+// appended in the order the files were given, each with its results; finished() tells when every
+// row is in. An add that lasts longer than half a second shows a progress dialog whose Cancel
+// stops adding further files and keeps the rows already added. While an add runs, user input to
+// the window (the dialog owner) is held back, except to that dialog; closing a window is not.
 class TaskAdder : public QObject
 {
     Q_OBJECT
@@ -39,20 +41,24 @@ public:
     // A probe still running after this long is stopped; its file is added without results.
     int ProbeTimeLimitMs = TranscoderProbe::DefaultTimeLimitMs;
 
-    // Adds the files in this order; a path that is already a row's caption, or that came earlier
-    // in this add, is skipped (exact text, letter case counts). Returns the number of rows added.
-    // Called again while an add runs, the files join that add and the call returns at once.
-    int AddFiles(const QStringList &paths, const QString &outputExtension);
+    // Starts adding the files in this order and returns at once; a path that is already a row's
+    // caption, or that came earlier in this add, is skipped (exact text, letter case counts).
+    // Called again while an add runs, the files join that add. finished() follows once every row
+    // is in; before this returns when nothing needs a probe (no new path, no transcoder).
+    void AddFiles(const QStringList &paths, const QString &outputExtension);
 
-    bool IsAdding() const { return FLoop != nullptr; }
+    bool IsAdding() const { return FAdding; }
     // Stops the add that runs, as the progress dialog's Cancel does: the probes still running are
-    // killed, the rows in place stay, and AddFiles returns. Nothing when no add runs.
+    // killed, the rows in place stay, and finished() is emitted before this returns. Nothing when
+    // no add runs.
     void Cancel();
     // The progress dialog while one is shown, else nullptr.
     QProgressDialog *Progress() const { return FProgress; }
 
 Q_SIGNALS:
     void progressShown();
+    // The add has ended: added rows went in; cancelled when Cancel cut it short.
+    void finished(int added, bool cancelled);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +80,9 @@ private:
     void ShowProgress();
     void UpdateProgress();
     void FinishIfDone();
+    void Finish();
+    void HoldInput();
+    void ReleaseInput();
 
     QTreeWidget *FList;
     QWidget *FDialogOwner;
@@ -82,10 +91,12 @@ private:
     int FNextToAppend = 0;
     int FProbed = 0; // probes of this add that have ended
     int FAdded = 0;
-    bool FProbing = true;
+    bool FAdding = false;
     bool FCancelled = false;
     ProbeQueue *FProbes = nullptr;
-    QEventLoop *FLoop = nullptr;
     QPointer<QProgressDialog> FProgress;
     QTimer FAppendTimer;
+    QTimer FProgressTimer;
+    // The owner's widgets whose input is held back during this add.
+    QList<QPointer<QWidget>> FHeld;
 };

@@ -5,19 +5,23 @@
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +84,7 @@ private Q_SLOTS:
     void takesAudioFiles();
     void listFileMustBeARegularFileOfSaneSize_data();
     void listFileMustBeARegularFileOfSaneSize();
+    void closeDuringAnAddStopsItAndCloses_data();
     void closeDuringAnAddStopsItAndCloses();
 
 private:
@@ -275,6 +280,7 @@ void TestAddInputs::probesRealFiles()
     const QString path = FClips.path() + QLatin1Char('/') + file;
     ts.dialogs.filesToOpen = {path};
     QTest::mouseClick(form->tbtnAddFile, Qt::LeftButton);
+    QVERIFY(AddEnded(*form));
 
     QCOMPARE(Captions(*form), QStringList{path});
     const ltvItemData r = Record(*form, 0);
@@ -307,6 +313,7 @@ void TestAddInputs::addFilesOrderAndDuplicates()
     const QString dir = FClips.path() + QLatin1Char('/');
     ts.dialogs.filesToOpen = {FMp4, FAvi, FWebm};
     form->tbtnAddFileClick();
+    QVERIFY(AddEnded(*form));
     QCOMPARE(Captions(*form), (QStringList{FAvi, FWebm, FMp4}));
     QCOMPARE(ts.dialogs.lastFilters.first().pattern, form->FileMask);
     // Each row holds its own results (probed side by side, appended in order).
@@ -318,6 +325,7 @@ void TestAddInputs::addFilesOrderAndDuplicates()
     // The same paths again, twice in one dialog: nothing new. A path differing in case is new.
     ts.dialogs.filesToOpen = {FAvi, FAvi, FMp4, dir + QStringLiteral("CLIP.avi")};
     form->tbtnAddFileClick();
+    QVERIFY(AddEnded(*form));
     QCOMPARE(Captions(*form), (QStringList{FAvi, FWebm, FMp4, dir + QStringLiteral("CLIP.avi")}));
 }
 
@@ -329,6 +337,7 @@ void TestAddInputs::addFilesCancelledSelectsSingleRow()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->AddTaskFile(FMp4);
+    QVERIFY(AddEnded(*form));
     QVERIFY(!form->ltvTask->topLevelItem(0)->isSelected());
     QVERIFY(!form->tbtnStart->isEnabled());
     ts.dialogs.filesToOpen.clear();
@@ -355,6 +364,7 @@ void TestAddInputs::folderAddsSupportedFilesSorted()
     QTemporaryDir empty;
     ts.dialogs.folderToSelect = empty.path();
     form->tbtnAddDirClick();
+    QVERIFY(AddEnded(*form));
     QCOMPARE(ts.dialogs.lastTitle, QStringLiteral("Add a directory to the Task List"));
     QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
     QVERIFY(!form->panbg->isHidden());
@@ -362,6 +372,7 @@ void TestAddInputs::folderAddsSupportedFilesSorted()
 
     ts.dialogs.folderToSelect = dir.path();
     form->tbtnAddDirClick();
+    QVERIFY(AddEnded(*form));
     QCOMPARE(Captions(*form), (QStringList{dir.filePath(QStringLiteral("a.mpg")), dir.filePath(QStringLiteral("b.AVI"))}));
     QCOMPARE(Record(*form, 1).FrameSize, QStringLiteral(" 320x240"));
     QVERIFY(form->panbg->isHidden());
@@ -519,6 +530,7 @@ void TestAddInputs::dropFolderAndUnsupportedFile()
     bool accepted = false;
     Drop(*form, {dir.path(), flv, other, FMp4}, &accepted);
     QVERIFY(accepted);
+    QVERIFY(AddEnded(*form));
     // The folder gives its supported files (the .flv among them), then the dropped .flv comes
     // again and is not added twice; the .rm file is named.
     QCOMPARE(Captions(*form), (QStringList{dir.filePath(QStringLiteral("a.mpg")), dir.filePath(QStringLiteral("b.AVI")),
@@ -556,6 +568,7 @@ void TestAddInputs::dropTakesLongPathsWhole()
     TestServices ts;
     auto form = MakeForm(folder, ts);
     Drop(*form, {file});
+    QVERIFY(AddEnded(*form));
     QCOMPARE(Captions(*form), QStringList{file});
     QVERIFY(qAbs(Record(*form, 0).LengthSec - 2.0) < 0.1);
 }
@@ -610,12 +623,17 @@ void TestAddInputs::cancelKeepsRowsAdded()
             QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
         });
     });
+    QSignalSpy finished(form->TaskAdding, &TaskAdder::finished);
     form->AddTaskFiles(files);
+    QVERIFY(AddEnded(*form));
 
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), true);
     QVERIFY(keysHeldBack);
     QVERIFY2(label.contains(QStringLiteral("of 40")), qPrintable(label));
     const int rows = form->ltvTask->topLevelItemCount();
     QVERIFY2(rows >= rowsWhenCancelled && rows < 40, qPrintable(QString::number(rows)));
+    QCOMPARE(finished.first().at(0).toInt(), rows);
     for (int i = 0; i < rows; ++i) {
         QCOMPARE(form->ltvTask->topLevelItem(i)->text(0), files[i]);
         QVERIFY(qAbs(Record(*form, i).LengthSec - 2.0) < 0.1);
@@ -659,7 +677,11 @@ void TestAddInputs::probeIsBounded()
     TaskAdder adder(&list, nullptr);
     adder.TranscoderPath = FakeTranscoderPath();
     adder.ProbeTimeLimitMs = timeLimitMs;
-    QCOMPARE(adder.AddFiles({FMp4}, QStringLiteral(".mp4")), 1);
+    QSignalSpy finished(&adder, &TaskAdder::finished);
+    adder.AddFiles({FMp4}, QStringLiteral(".mp4"));
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toInt(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), false);
     ltvItemData r;
     ReadTaskRecord(&list, 0, TaskField::All, r);
     QCOMPARE(r.LengthText, length);
@@ -806,15 +828,26 @@ void TestAddInputs::listFileMustBeARegularFileOfSaneSize()
     QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
 }
 
+void TestAddInputs::closeDuringAnAddStopsItAndCloses_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("close box") << "close box";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+}
+
 void TestAddInputs::closeDuringAnAddStopsItAndCloses()
 {
-    // The close box while rows are still coming: the add stops, the rows in place stay and are
-    // kept in the queue file, and the window closes at once.
+    QFETCH(QString, ending);
+    // The close box, or the system asking the program to end, while rows are still coming: the
+    // add stops as cancelled, the rows in place stay and are kept in the queue file, and the
+    // window closes at once.
     ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     folder.write(QStringLiteral("Preferences.ini"), "[Main]\r\nKeep Task List=1\r\n");
+    // Probes slow enough that the 500 files take many seconds.
+    folder.write(QStringLiteral("fake_transcoder.script"), "probe_delay_ms=20\n");
     QTemporaryDir dir;
     QStringList files;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 500; ++i) {
         files << dir.filePath(QStringLiteral("c%1.mp4").arg(i, 3, 10, QLatin1Char('0')));
         WriteFile(files.last(), QByteArray());
     }
@@ -822,29 +855,37 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     auto form = MakeForm(folder, ts);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Wired as the program wires it.
+    TerminationSignals termination;
+    QVERIFY(termination.isInstalled());
+    connect(&termination, &TerminationSignals::received, form.get(), &QWidget::close);
+    QSignalSpy finished(form->TaskAdding, &TaskAdder::finished);
 
-    int rowsAtClose = -1;
-    bool closeAccepted = false;
-    connect(form->ltvTask->model(), &QAbstractItemModel::rowsInserted, this, [&] {
-        if (rowsAtClose >= 0 || form->ltvTask->topLevelItemCount() < 5)
-            return;
-        rowsAtClose = form->ltvTask->topLevelItemCount();
-        QTimer::singleShot(0, this, [&] {
-            rowsAtClose = form->ltvTask->topLevelItemCount();
-            // As the platform delivers the close box.
-            QCloseEvent close;
-            QApplication::sendEvent(form->windowHandle(), &close);
-            closeAccepted = close.isAccepted();
-        });
-    });
     form->AddTaskFiles(files);
+    // The add goes on from the event loop, which is free to deliver the close.
+    QVERIFY(form->TaskAdding->IsAdding());
+    QTRY_VERIFY_WITH_TIMEOUT(form->ltvTask->topLevelItemCount() >= 5, 60000);
+    const int rowsAtClose = form->ltvTask->topLevelItemCount();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    if (ending == QLatin1String("close box")) {
+        // As the platform delivers the close box.
+        QCloseEvent close;
+        QApplication::sendEvent(form->windowHandle(), &close);
+        QVERIFY(close.isAccepted());
+    } else {
+        QCOMPARE(::raise(SIGTERM), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+    QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
 
-    QVERIFY(closeAccepted);
-    QVERIFY(!form->isVisible());
     QVERIFY(!form->TaskAdding->IsAdding());
     const QStringList rows = Captions(*form);
     QVERIFY2(rows.size() >= rowsAtClose && rows.size() < files.size(), qPrintable(QString::number(rows.size())));
     QCOMPARE(rows, files.mid(0, rows.size()));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toInt(), rows.size());
+    QCOMPARE(finished.first().at(1).toBool(), true);
     TaskQueueContent kept;
     QString error;
     QVERIFY2(TaskQueueFile::Read(folder.file(QStringLiteral("Queue.ini")), kept, error), qPrintable(error));
@@ -854,6 +895,7 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     // Nothing comes later, and nothing was asked or said.
     QTest::qWait(200);
     QCOMPARE(form->ltvTask->topLevelItemCount(), rows.size());
+    QCOMPARE(finished.count(), 1);
     QVERIFY(ts.messages.boxes.isEmpty());
 }
 

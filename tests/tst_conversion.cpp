@@ -11,6 +11,7 @@
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
@@ -1129,6 +1130,7 @@ void ConversionTest::realRunLogsTheInputsStreams()
     f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(profile));
     f.form->cmbProfileChange();
     f.form->AddTaskFiles({path});
+    QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.status(0), QStringLiteral("OK"), 30000);
     QTreeWidgetItem *row = f.form->ltvTask->topLevelItem(0);

@@ -7,6 +7,7 @@
 #include "preview/TPreviewPanel.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskQueueFile.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
@@ -234,6 +235,7 @@ void DesktopTest::previewButtonsTakeTabFocus()
     // A focused preview button is pressed with the space bar: Play selects the first row.
     w.file(QStringLiteral("a.mp4"));
     w.form->AddTaskFiles({w.in.filePath(QStringLiteral("a.mp4"))});
+    QVERIFY(AddEnded(*w.form));
     w.form->ltvTask->clearSelection();
     w.form->Preview->sbtnPlay->setFocus();
     QTest::keyClick(w.form->Preview->sbtnPlay, Qt::Key_Space);
@@ -281,6 +283,7 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
     for (const QString &name : inputs)
         paths << w.file(name);
     w.form->AddTaskFiles(paths);
+    QVERIFY(AddEnded(*w.form));
     QCOMPARE(w.form->ltvTask->topLevelItemCount(), inputs.size());
     w.form->edtOutputdir->setText(w.out.path());
     w.form->ConversionRun->BuildProfileArguments = [](const QString &) { return QString(); };
@@ -388,6 +391,7 @@ void DesktopTest::offeredInputsWaitForTheRunsEnd()
     Window w;
     w.folder.write(QStringLiteral("fake_transcoder.script"), "delay_ms=0\nchunks=2\nhang_input=hang\n");
     w.form->AddTaskFiles({w.file(QStringLiteral("hang.mp4"))});
+    QVERIFY(AddEnded(*w.form));
     w.file(QStringLiteral("late.mp4"));
     w.form->edtOutputdir->setText(w.out.path());
     w.form->ConversionRun->BuildProfileArguments = [](const QString &) { return QString(); };

@@ -5,6 +5,7 @@
 #include "tasks/TLogForm.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -40,6 +41,7 @@ struct ListFixture
         for (int i = 0; i < rows; ++i)
             paths << QStringLiteral("/clips/%1.avi").arg(QChar(QLatin1Char('A' + i)));
         form->AddTaskFiles(paths);
+        QVERIFY(AddEnded(*form));
         if (rows > 0)
             form->SetListCommandsEnabled(true);
     }
@@ -270,6 +272,7 @@ void TestTaskList::clearAndKeys()
 
     // The Clear button.
     f.form->AddTaskFiles({QStringLiteral("/clips/X.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true);
     QTest::mouseClick(f.form->tbtnClear, Qt::LeftButton);
     QCOMPARE(f.list()->topLevelItemCount(), 0);
@@ -308,6 +311,7 @@ void TestTaskList::popupEnabling()
     // Order: Open, Show Log, Add Files, Add Directorys, Remove, Clear, Undo.
     QCOMPARE(popupState(), QStringLiteral("0011000"));
     f.form->AddTaskFiles({QStringLiteral("/clips/A.avi"), QStringLiteral("/clips/B.avi")});
+    QVERIFY(AddEnded(*f.form));
     QCOMPARE(popupState(), QStringLiteral("0011010"));
     f.select(QStringLiteral("1"));
     QCOMPARE(popupState(), QStringLiteral("1011110"));
@@ -497,8 +501,10 @@ void TestTaskList::addOrRunForgetsUndo()
     QVERIFY(f.form->mniUndo->isEnabled());
     // A path that is in the list already adds nothing: the history stays.
     f.form->AddTaskFiles({QStringLiteral("/clips/B.avi")});
+    QVERIFY(AddEnded(*f.form));
     QVERIFY(f.form->mniUndo->isEnabled());
     f.form->AddTaskFiles({QStringLiteral("/clips/new.avi")});
+    QVERIFY(AddEnded(*f.form));
     QVERIFY(!f.form->mniUndo->isEnabled());
     QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.letters(), QStringLiteral("BCn"));
@@ -587,6 +593,7 @@ void TestTaskList::logShowsTheTranscoderAsRunOverTheWindow()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.AddTaskFiles({clip}, QStringLiteral(".avi"));
+    QVERIFY(AddEnded(form));
     QTRY_COMPARE(form.ltvTask->topLevelItem(0)->text(3), QStringLiteral("OK"));
     form.edtOutputdir->setText(out.path());
     form.OutputExtension = QStringLiteral(".avi");

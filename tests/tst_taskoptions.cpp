@@ -6,6 +6,7 @@
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -231,6 +232,7 @@ void TestTaskOptions::clickShowsAndEditStores()
 {
     OptionsFixture f;
     f.form->AddTaskFiles({QStringLiteral("/clips/first.avi"), QStringLiteral("/clips/clip.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.clickRow(1);
     QCOMPARE(f.shown(TaskOptionKeys::NewFilename), QStringLiteral("clip.mp4"));
     QCOMPARE(f.shown(TaskOptionKeys::StartTime), QStringLiteral("00:00:00.0"));
@@ -271,6 +273,7 @@ void TestTaskOptions::startPastTheEndFailsThatTaskOnStart()
     QTemporaryDir out;
     f.form->edtOutputdir->setText(out.path());
     f.form->AddTaskFiles({QStringLiteral("/clips/first.avi"), QStringLiteral("/clips/clip.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true); // as the Add Files button leaves it
     f.clickRow(1);
     f.type(TaskOptionKeys::StartTime, QStringLiteral("00:01:30"));
@@ -289,6 +292,7 @@ void TestTaskOptions::editWithoutSelectionStoresNothing()
 {
     OptionsFixture f;
     f.form->AddTaskFiles({QStringLiteral("/clips/clip.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.clickRow(0);
     f.form->ltvTask->clearSelection();
     f.type(TaskOptionKeys::StartTime, QStringLiteral("00:00:10"));
@@ -300,6 +304,7 @@ void TestTaskOptions::removeAndEmptyClickEmptyOptions()
 {
     OptionsFixture f;
     f.form->AddTaskFiles({QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true);
     f.clickRow(0);
     QCOMPARE(f.shown(TaskOptionKeys::NewFilename), QStringLiteral("a.mp4"));
@@ -339,6 +344,7 @@ void TestTaskOptions::pressBeforeAnyTaskShowsTip()
 
     // With a task shown the press opens the editor and no tip is shown.
     f.form->AddTaskFiles({QStringLiteral("/clips/a.avi")});
+    QVERIFY(AddEnded(*f.form));
     f.clickRow(0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(grid->EditorMode());

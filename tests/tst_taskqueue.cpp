@@ -6,6 +6,7 @@
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/AddEnded.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
@@ -159,6 +160,8 @@ struct QueueFixture
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("main window not shown");
+        // The command line's rows are in once start-up has ended.
+        form->CompleteStartup();
         return form.get();
     }
     QTreeWidget *list() const { return form->ltvTask; }
@@ -443,6 +446,7 @@ void TestTaskQueue::normalClose()
     QCOMPARE(form->SettingForm->chkKeepTasks->isChecked(), stored);
     QCOMPARE(form->SettingForm->chkKeepTasks->text(), QStringLiteral("Keep the task list between starts"));
     form->AddTaskFiles({QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b [1].avi"), QStringLiteral("/clips/c.avi")});
+    QVERIFY(AddEnded(*form));
     form->SetListCommandsEnabled(true);
     ltvItemData r;
     ReadTaskRecord(f.list(), 1, TaskField::All, r);
@@ -665,6 +669,7 @@ void TestTaskQueue::fileFollowsTheList()
     for (int i = 0; i < 1000; ++i)
         paths << QStringLiteral("/clips/many%1.avi").arg(i, 4, 10, QLatin1Char('0'));
     form->AddTaskFiles(paths);
+    QVERIFY(AddEnded(*form));
     form->SetListCommandsEnabled(true);
     QVERIFY(f.waitIdle());
     // One add, one write.
@@ -722,6 +727,7 @@ void TestTaskQueue::everyWindowKeepsItsOwnFile()
     const QString second = f.folder.file(QStringLiteral("Queue-2.ini"));
     QCOMPARE(form->TaskQueue->QueuePath(), second);
     form->AddTaskFiles({QStringLiteral("/clips/c.avi")});
+    QVERIFY(AddEnded(*form));
     QVERIFY(f.waitIdle());
     const TaskQueueContent own = ReadQueue(second);
     QVERIFY(own.Running);

@@ -33,6 +33,7 @@
 //   hang_input=TEXT        a conversion whose input path contains TEXT waits until killed
 //   pid_file=PATH          write the process id into PATH at start
 //   probe_wait_file=PATH   a probe answers only once PATH exists
+//   probe_delay_ms=N       a probe waits N ms before it answers (default 0)
 //   probe_streams=TEXT     stream lines the probe's report gives after its video stream
 //   size_factor=F,G...     a conversion with "-b:v N" writes N * seconds / 8 * F bytes into OUT;
 //                          the second write to the same OUT takes G, and so on (needs argv_file)
@@ -165,6 +166,7 @@ int Probe(const QHash<QString, QString> &script, const QString &path)
     const QString waitFile = script.value(QStringLiteral("probe_wait_file"));
     while (!waitFile.isEmpty() && !QFileInfo::exists(waitFile))
         QThread::msleep(10);
+    QThread::msleep(script.value(QStringLiteral("probe_delay_ms")).toULong());
     Write(QByteArray(Banner));
     const QString flood = script.value(QStringLiteral("probe_flood"));
     if (flood == QLatin1String("before"))
