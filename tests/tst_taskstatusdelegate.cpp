@@ -17,28 +17,30 @@
 
 namespace {
 
-QPalette LightPalette()
+// A palette of the colours the delegate draws with, enabled and greyed.
+QPalette MakePalette(QColor base, QColor text, QColor highlight, QColor highlightedText, QColor greyText,
+                     QColor greyHighlight)
 {
     QPalette p;
-    p.setColor(QPalette::Base, QColor(255, 255, 255));
-    p.setColor(QPalette::Text, QColor(0, 0, 0));
-    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(190, 190, 190));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Highlight, highlight);
+    p.setColor(QPalette::HighlightedText, highlightedText);
+    p.setColor(QPalette::Disabled, QPalette::Text, greyText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, greyHighlight);
     return p;
+}
+
+QPalette LightPalette()
+{
+    return MakePalette(QColor(255, 255, 255), QColor(0, 0, 0), QColor(48, 140, 198), QColor(255, 255, 255),
+                       QColor(190, 190, 190), QColor(145, 145, 145));
 }
 
 QPalette DarkPalette()
 {
-    QPalette p;
-    p.setColor(QPalette::Base, QColor(35, 38, 41));
-    p.setColor(QPalette::Text, QColor(239, 240, 241));
-    p.setColor(QPalette::Highlight, QColor(61, 174, 233));
-    p.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 80));
-    return p;
+    return MakePalette(QColor(35, 38, 41), QColor(239, 240, 241), QColor(61, 174, 233), QColor(252, 252, 252),
+                       QColor(110, 110, 110), QColor(80, 80, 80));
 }
 
 // A light palette with grey text and a dark highlight: a strong bar would hide the text.
