@@ -364,7 +364,9 @@ void TProfilePanel::UpdateQualityRow()
     if (FKind != Kind::DetailPanel || row < 0)
         return;
     const QString encoder = VideoRowValue(QStringLiteral("Video Codec")).section(QLatin1Char(' '), 0, 0);
+    // A chosen bit rate or target size sets the rate itself, so Quality would change nothing.
     const bool applies = HasQualityMode(encoder) && VideoRowValue(QStringLiteral("Bit Rate")).isEmpty()
+                         && VideoRowValue(TargetSizeKey()).isEmpty()
                          && VideoRowValue(QStringLiteral("Disable Video")).isEmpty();
     if (vleVideo->isRowHidden(row) == !applies)
         return;

@@ -702,6 +702,8 @@ QList<Param> QualityProfile()
          QStringLiteral("High,Good,Small,Bit rate,|high,good,small,bitrate,"), QStringLiteral("1")},
         {QStringLiteral("Disable Video"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
          QStringLiteral("No,Yes,|,\\,"), QStringLiteral("0")},
+        {QStringLiteral("Target Size"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("Off,25 MB,Custom size,|,25M,,"), QStringLiteral("0")},
     };
 }
 
@@ -712,14 +714,16 @@ void TestProfilePanel::qualityRowOnlyWhereItApplies_data()
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("bitRate");
     QTest::addColumn<QString>("disabled");
+    QTest::addColumn<QString>("targetSize");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("x264 at Auto") << "H.264" << "Auto" << "No" << true;
-    QTest::newRow("x265 with its tag") << "H.265" << "Auto" << "No" << true;
-    QTest::newRow("a bit rate chosen") << "H.264" << "500 kbps" << "No" << false;
-    QTest::newRow("copied video") << "Copy" << "Auto" << "No" << false;
-    QTest::newRow("no quality mode") << "WMV 8" << "Auto" << "No" << false;
-    QTest::newRow("video disabled") << "H.264" << "Auto" << "Yes" << false;
+    QTest::newRow("x264 at Auto") << "H.264" << "Auto" << "No" << "Off" << true;
+    QTest::newRow("x265 with its tag") << "H.265" << "Auto" << "No" << "Off" << true;
+    QTest::newRow("a bit rate chosen") << "H.264" << "500 kbps" << "No" << "Off" << false;
+    QTest::newRow("copied video") << "Copy" << "Auto" << "No" << "Off" << false;
+    QTest::newRow("no quality mode") << "WMV 8" << "Auto" << "No" << "Off" << false;
+    QTest::newRow("video disabled") << "H.264" << "Auto" << "Yes" << "Off" << false;
+    QTest::newRow("a target size chosen") << "H.264" << "Auto" << "No" << "25 MB" << false;
 }
 
 void TestProfilePanel::qualityRowOnlyWhereItApplies()
@@ -727,12 +731,14 @@ void TestProfilePanel::qualityRowOnlyWhereItApplies()
     QFETCH(QString, codec);
     QFETCH(QString, bitRate);
     QFETCH(QString, disabled);
+    QFETCH(QString, targetSize);
     QFETCH(bool, shown);
     ProgramFolder folder(ProgramFolder::Transcoder::None);
     QList<Param> params = QualityProfile();
     params[0].index = QString::number(SplitItemList(params[0].caption.section(QLatin1Char('|'), 0, 0)).indexOf(codec));
     params[1].index = QString::number(SplitItemList(params[1].caption.section(QLatin1Char('|'), 0, 0)).indexOf(bitRate));
     params[3].index = QString::number(SplitItemList(params[3].caption.section(QLatin1Char('|'), 0, 0)).indexOf(disabled));
+    params[4].index = QString::number(SplitItemList(params[4].caption.section(QLatin1Char('|'), 0, 0)).indexOf(targetSize));
     const QString path = folder.write(QStringLiteral("Profiles/Q.apf"), ProfileText(QStringLiteral("mp4"), params));
 
     // As the profile is shown, and as the user sets the same from the defaults.
@@ -740,7 +746,7 @@ void TestProfilePanel::qualityRowOnlyWhereItApplies()
     QVERIFY(panel.ShowProfile(path));
     TValueListEditor *video = panel.vleVideo;
     QCOMPARE(video->isRowHidden(2), !shown);
-    QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+    QCOMPARE(video->height(), (shown ? 5 : 4) * TProfilePanel::RowPitch);
 
     const QString defaults = folder.write(QStringLiteral("Profiles/D.apf"), ProfileText(QStringLiteral("mp4"), QualityProfile()));
     QVERIFY(panel.ShowProfile(defaults));
@@ -748,8 +754,9 @@ void TestProfilePanel::qualityRowOnlyWhereItApplies()
     TProfilePanel::SetRowValue(video, QStringLiteral("Video Codec"), codec);
     TProfilePanel::SetRowValue(video, QStringLiteral("Bit Rate"), bitRate);
     TProfilePanel::SetRowValue(video, QStringLiteral("Disable Video"), disabled);
+    TProfilePanel::SetRowValue(video, QStringLiteral("Target Size"), targetSize);
     QCOMPARE(video->isRowHidden(2), !shown);
-    QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+    QCOMPARE(video->height(), (shown ? 5 : 4) * TProfilePanel::RowPitch);
 
     // The profile editor shows every row.
     TProfilePanel editor(TProfilePanel::Kind::ProfileEditor);
@@ -778,7 +785,7 @@ void TestProfilePanel::qualityRowFollowsTheBitRateList()
         QTest::keyClick(list->view(), key);
         QTest::keyClick(list->view(), Qt::Key_Return);
         QTRY_COMPARE(video->isRowHidden(2), !shown);
-        QCOMPARE(video->height(), (shown ? 4 : 3) * TProfilePanel::RowPitch);
+        QCOMPARE(video->height(), (shown ? 5 : 4) * TProfilePanel::RowPitch);
     }
 }
 
