@@ -172,8 +172,15 @@ void TConversionRun::JobProgress(int row)
 void TConversionRun::ShowTaskProgress(int row, const QVariant &percent)
 {
     QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row);
-    if (item && item->data(TaskStatusColumn, TaskProgressRole) != percent)
-        item->setData(TaskStatusColumn, TaskProgressRole, percent);
+    if (!item || item->data(TaskStatusColumn, TaskProgressRole) == percent)
+        return;
+    item->setData(TaskStatusColumn, TaskProgressRole, percent);
+    // A screen reader reads the percentage the bar shows; without a bar, the status alone.
+    item->setData(TaskStatusColumn, Qt::AccessibleTextRole,
+                  percent.isValid() ? tr("%1, %2 %", "a converting task's status and percentage")
+                                          .arg(item->text(TaskStatusColumn))
+                                          .arg(percent.toInt())
+                                    : QVariant());
 }
 
 // One file by its name, several as their count and names; once none converts, the label keeps
@@ -188,6 +195,9 @@ void TConversionRun::ShowConvertingFiles()
     else if (names.size() > 1)
         m_view.labConvertingFile->setText(
             tr("%n files: %1", "the files converting at once", int(names.size())).arg(names.join(QStringLiteral(", "))));
+    // The label is cut at its width: its tip names every file, one a line.
+    if (!names.isEmpty())
+        m_view.labConvertingFile->setToolTip(names.size() > 1 ? names.join(QLatin1Char('\n')) : QString());
 }
 
 // The current-task bar follows the task that started last.

@@ -31,6 +31,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -966,6 +968,8 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
     QList<QVariant> shown[2];
     int reports[2] = {0, 0};
     QStringList labelsWhileTwoRun;
+    QStringList tipsWhileTwoRun;
+    QSet<QString> spokenWhileConverting[2];
     connect(f.form->ltvTask->model(), &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
                 if (roles.contains(TaskProgressRole))
@@ -973,8 +977,13 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
             });
     connect(f.run()->Engine(), &ConversionEngine::jobProgress, this, [&](int job) {
         ++reports[job];
-        if (progressOf(0).isValid() && progressOf(1).isValid())
+        if (progressOf(0).isValid() && progressOf(1).isValid()) {
             labelsWhileTwoRun << f.form->labConvertingFile->text();
+            tipsWhileTwoRun << f.form->labConvertingFile->toolTip();
+        }
+        if (progressOf(job).isValid())
+            spokenWhileConverting[job]
+                << f.form->ltvTask->topLevelItem(job)->data(TaskStatusColumn, Qt::AccessibleTextRole).toString();
     });
 
     QSignalSpy ended(f.run(), &TConversionRun::runEnded);
@@ -990,9 +999,17 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
     QVERIFY(!labelsWhileTwoRun.isEmpty());
     for (const QString &label : std::as_const(labelsWhileTwoRun))
         QCOMPARE(label, QStringLiteral("2 files: a.avi, b.mkv"));
+    for (const QString &tip : std::as_const(tipsWhileTwoRun))
+        QCOMPARE(tip, QStringLiteral("a.avi\nb.mkv"));
+    const QRegularExpression spoken(QStringLiteral("^Converting, \\d{1,3} %$"));
     for (int row = 0; row < 2; ++row) {
         QCOMPARE(f.status(row), statuses[row]);
         QVERIFY(!progressOf(row).isValid());
+        // A screen reader hears the percentage while the bar shows, and the status alone after.
+        QVERIFY(!spokenWhileConverting[row].isEmpty());
+        for (const QString &text : std::as_const(spokenWhileConverting[row]))
+            QVERIFY2(spoken.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(!f.form->ltvTask->topLevelItem(row)->data(TaskStatusColumn, Qt::AccessibleTextRole).isValid());
         // From 0 up to the end, each percentage once, then gone; never more often than reported.
         QVERIFY2(shown[row].size() >= 4, qPrintable(QString::number(shown[row].size())));
         QVERIFY(!shown[row].last().isValid());
