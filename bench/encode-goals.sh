@@ -25,9 +25,9 @@ now() { date +%s.%N; }
 echo "| clip | target | reached | passes' wall s | one pass s |"
 echo "|---|---|---|---|---|"
 i=0
-for spec in "10 busy 1000000" "10 still 1000000" "30 busy 2500000" "60 still 5000000" \
+for clip_case in "10 busy 1000000" "10 still 1000000" "30 busy 2500000" "60 still 5000000" \
             "120 busy 10000000" "180 still 10000000" "300 busy 25000000" "600 busy 50000000"; do
-  set -- $spec; seconds=$(awk "BEGIN{s=$1/$scale; print (s<5)?5:s}"); target=$(awk "BEGIN{printf \"%d\", $3*$seconds/$1}")
+  set -- $clip_case; seconds=$(awk "BEGIN{s=$1/$scale; print (s<5)?5:s}"); target=$(awk "BEGIN{printf \"%d\", $3*$seconds/$1}")
   i=$((i+1)); clip "c$i" "$seconds" "$2"
   rm -rf "$work/out"; mkdir -p "$work/out"
   t0=$(now); result=$("$drive" ffmpeg "$work/c$i.mkv" "$seconds" "$work/out" "$target" 0 "$args" || true); t1=$(now)
@@ -38,8 +38,8 @@ for spec in "10 busy 1000000" "10 still 1000000" "30 busy 2500000" "60 still 500
 done
 
 echo; echo "| clip | input LUFS | target | reached LUFS |"; echo "|---|---|---|---|"
-for spec in "-35 -16" "-10 -16" "-28 -23" "-20 -23" "-40 -16"; do
-  set -- $spec; i=$((i+1)); clip "c$i" "$(awk "BEGIN{s=20/$scale; print (s<5)?5:s}")" busy "$(awk "BEGIN{print $1+18.7}")"
+for loudness_case in "-35 -16" "-10 -16" "-28 -23" "-20 -23" "-40 -16"; do
+  set -- $loudness_case; i=$((i+1)); clip "c$i" "$(awk "BEGIN{s=20/$scale; print (s<5)?5:s}")" busy "$(awk "BEGIN{print $1+18.7}")"
   rm -rf "$work/out"; mkdir -p "$work/out"
   "$drive" ffmpeg "$work/c$i.mkv" 20 "$work/out" 0 "$2" "$args" >/dev/null || true
   echo "| c$i | $(lufs "$work/c$i.mkv") | $2 | $(lufs "$work/out/out.mp4") |"
