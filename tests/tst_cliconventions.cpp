@@ -1,0 +1,327 @@
+// The command-line tool as other command-line tools behave: results on standard output, errors
+// and failed files on standard error, --quiet and --verbose, JSON events for scripts.
+#include "cli/CliJobOutput.h"
+#include "tests/support/CliProgram.h"
+#include "tests/support/CoreTestApplication.h"
+#include "tests/support/FakeTranscoderScript.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Mp4Profile = QStringLiteral("MP4 - H.264 + AAC");
+
+QString Env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Runs the tool to its end; false when it did not end by itself.
+bool Run(CliProgram &cli, const QStringList &arguments, const QString &workingDirectory)
+{
+    cli.start(arguments, workingDirectory);
+    return cli.waitForEnd();
+}
+
+} // namespace
+
+class CliConventionsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_clips;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo(Env("TESSIVO_CLI")).isExecutable());
+        QVERIFY(MakeClip(m_clips.filePath(QStringLiteral("tiny.mp4")), 10));
+        // The fake transcoder probes and converts these by name only.
+        WriteFile(m_clips.filePath(QStringLiteral("good.mp4")), "not read");
+        WriteFile(m_clips.filePath(QStringLiteral("bad.mp4")), "not read");
+    }
+
+    // The transcoder's pieces become its lines, wherever the pieces were cut; the rates are those
+    // of its last progress line.
+    void jobOutput_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QStringList>("lines"); // with what finish() gives last
+        QTest::addColumn<double>("fps");        // -1: none
+        QTest::addColumn<double>("speed");      // -1: none
+
+        QTest::newRow("progress lines cut anywhere, ended by carriage returns")
+            << QByteArrayList{"Press [q] to stop\nframe=   50 fps= 25 q=28.0 size=  0kB time=00:00:02.00 bitr",
+                              "ate=   0.0kbits/s speed=2.4x    \rframe=  100 fps=",
+                              "31 q=28.0 size=  1kB time=00:00:04.00 bitrate=1.0kbits/s speed=2.45x    \r"}
+            << QStringList{"Press [q] to stop",
+                           "frame=   50 fps= 25 q=28.0 size=  0kB time=00:00:02.00 bitrate=   0.0kbits/s speed=2.4x",
+                           "frame=  100 fps=31 q=28.0 size=  1kB time=00:00:04.00 bitrate=1.0kbits/s speed=2.45x"}
+            << 31.0 << 2.45;
+        QTest::newRow("a rate not known yet")
+            << QByteArrayList{"frame=    0 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A speed=N/A    \r"}
+            << QStringList{"frame=    0 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A speed=N/A"} << 0.0
+            << -1.0;
+        QTest::newRow("sound only: no frame rate; a speed in exponent form")
+            << QByteArrayList{"size=     512kB time=00:10:00.00 bitrate=   7.0kbits/s speed=1.23e+03x    \r\n"}
+            << QStringList{"size=     512kB time=00:10:00.00 bitrate=   7.0kbits/s speed=1.23e+03x"} << -1.0 << 1230.0;
+        QTest::newRow("the input's description is no progress line")
+            << QByteArrayList{"  Stream #0:0: Video: h264, yuv420p, 320x240, 25 fps, 25 tbr\r\n\r\n",
+                              "  title: speed=9x fps=9\n"}
+            << QStringList{"  Stream #0:0: Video: h264, yuv420p, 320x240, 25 fps, 25 tbr", "  title: speed=9x fps=9"}
+            << -1.0 << -1.0;
+        QTest::newRow("a last line without its end")
+            << QByteArrayList{"[libx264 @ 0x55] width not divisible by 2 (321x241)"}
+            << QStringList{"[libx264 @ 0x55] width not divisible by 2 (321x241)"} << -1.0 << -1.0;
+        QTest::newRow("a value cut off at a line's end is no rate")
+            << QByteArrayList{"frame=1 fps=12 speed=\r"} << QStringList{"frame=1 fps=12 speed="} << 12.0 << -1.0;
+    }
+
+    void jobOutput()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QStringList, lines);
+        QFETCH(double, fps);
+        QFETCH(double, speed);
+        CliJobOutput output;
+        QStringList got;
+        for (const QByteArray &piece : pieces)
+            got += output.add(piece);
+        got += output.finish();
+        QCOMPARE(got, lines);
+        QCOMPARE(output.fps().value_or(-1), fps);
+        QCOMPARE(output.speed().value_or(-1), speed);
+    }
+
+    // A line the transcoder never ends is handed on in parts, not held whole.
+    void jobOutputWithoutLineEnds()
+    {
+        CliJobOutput output;
+        const QByteArray piece(4096, 'x');
+        qsizetype handedOn = 0;
+        for (int i = 0; i < 64; ++i) {
+            for (const QString &line : output.add(piece)) {
+                QVERIFY(line.size() <= CliJobOutput::LineLimit);
+                handedOn += line.size();
+            }
+        }
+        for (const QString &line : output.finish())
+            handedOn += line.size();
+        QCOMPARE(handedOn, 64 * piece.size());
+    }
+
+    // What goes where: results on standard output; errors, failed files, progress and the
+    // transcoder's lines on standard error. One input converts, one fails.
+    void streams_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QStringList>("stdoutHas"); // patterns
+        QTest::addColumn<QStringList>("stdoutLacks");
+        QTest::addColumn<QStringList>("stderrHas");
+        QTest::addColumn<QStringList>("stderrLacks");
+
+        const QStringList results{
+            "^\\[1/2\\] Converting CLIPS/good\\.mp4 -> OUT/good\\.mp4\n\\[1/2\\] Complete OUT/good\\.mp4\n",
+            "\n1 of 2 files converted into OUT\n$"};
+        const QStringList noErrors{"Failed", "Progress", "tessivo-cli:", "Invalid data"};
+        const QString failure = "\\[2/2\\] Failed CLIPS/bad\\.mp4: bad: Invalid data found when processing input\n";
+        QTest::newRow("default") << QStringList{} << 1 << results << noErrors
+                                 << QStringList{failure, "\nProgress +100% elapsed "}
+                                 << QStringList{"Converting", "Complete", "files converted", "Stream mapping"};
+        QTest::newRow("--quiet") << QStringList{"--quiet"} << 1 << QStringList{} << QStringList{"."}
+                                 << QStringList{failure} << QStringList{"Progress", "Converting", "Stream mapping"};
+        QTest::newRow("-q") << QStringList{"-q"} << 1 << QStringList{} << QStringList{"."} << QStringList{failure}
+                            << QStringList{"Progress", "Converting", "Stream mapping"};
+        QTest::newRow("--verbose")
+            << QStringList{"--verbose"} << 1 << results << noErrors + QStringList{"Stream mapping", "frame="}
+            << QStringList{failure, "\n\\[1/2\\] good\\.mp4: Stream mapping:\n",
+                           "\n\\[1/2\\] good\\.mp4: frame= +125 fps=0\\.0 .* speed=50x\n",
+                           "\n\\[2/2\\] bad\\.mp4: bad: Invalid data found when processing input\n"}
+            << QStringList{"Converting"};
+        QTest::newRow("-v") << QStringList{"-v"} << 1 << results << noErrors
+                            << QStringList{"\n\\[1/2\\] good\\.mp4: Stream mapping:\n"} << QStringList{};
+        QTest::newRow("--json") << QStringList{"--json"} << 1 << QStringList{"^\\{.*\\}\n$"}
+                                << QStringList{"Failed", "Progress", "tessivo-cli:", "Converting", "\n[^{]"}
+                                << QStringList{failure} << QStringList{"Progress"};
+        QTest::newRow("--quiet and --verbose")
+            << QStringList{"-q", "--verbose"} << 2 << QStringList{} << QStringList{"."}
+            << QStringList{"--quiet and --verbose exclude each other"} << QStringList{"Failed"};
+    }
+
+    void streams()
+    {
+        QFETCH(QStringList, options);
+        FakeTranscoderScript script("fail_input=bad\n");
+        CliProgram cli(ProgramFolder::Transcoder::Fake);
+        QTemporaryDir out;
+        QVERIFY(Run(cli,
+                    QStringList{"--profile", Mp4Profile, "--output", out.path()} + options
+                        + QStringList{m_clips.filePath(QStringLiteral("good.mp4")),
+                                      m_clips.filePath(QStringLiteral("bad.mp4"))},
+                    m_clips.path()));
+        const QString stdOut = QString::fromUtf8(cli.process.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(cli.process.readAllStandardError());
+        const QByteArray said = ("stdout:\n" + stdOut + "\nstderr:\n" + stdErr).toUtf8();
+        QFETCH(int, exitStatus);
+        QVERIFY2(cli.process.exitCode() == exitStatus, said.constData());
+        const auto place = [&](QString pattern) {
+            return pattern
+                .replace(QStringLiteral("CLIPS/"), QRegularExpression::escape(m_clips.path() + QStringLiteral("/")))
+                .replace(QStringLiteral("OUT"), QRegularExpression::escape(out.path()));
+        };
+        const auto found = [&](const QString &text, const QString &pattern) {
+            return QRegularExpression(place(pattern), QRegularExpression::DotMatchesEverythingOption)
+                .match(text)
+                .hasMatch();
+        };
+        QFETCH(QStringList, stdoutHas);
+        QFETCH(QStringList, stdoutLacks);
+        QFETCH(QStringList, stderrHas);
+        QFETCH(QStringList, stderrLacks);
+        for (const QString &pattern : stdoutHas)
+            QVERIFY2(found(stdOut, pattern), qPrintable(pattern + "\n" + said));
+        for (const QString &pattern : stdoutLacks)
+            QVERIFY2(!found(stdOut, pattern), qPrintable(pattern + "\n" + said));
+        for (const QString &pattern : stderrHas)
+            QVERIFY2(found(stdErr, pattern), qPrintable(pattern + "\n" + said));
+        for (const QString &pattern : stderrLacks)
+            QVERIFY2(!found(stdErr, pattern), qPrintable(pattern + "\n" + said));
+    }
+
+    // --json: standard output parses line by line, each event with its fields, in the order of
+    // the run, the run's counts matching its exit status.
+    void jsonEvents_data()
+    {
+        QTest::addColumn<bool>("fake");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("reason"); // empty: none
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("rates"); // "fps speed" one progress event must give; "any": some speed
+
+        QTest::newRow("a tiny clip through ffmpeg") << false << QByteArray() << "tiny.mp4"
+                                                    << "complete"
+                                                    << "" << 0 << "any";
+        QTest::newRow("a failing transcoder")
+            << true
+            << QByteArray("delay_ms=300\nexit=1\nerror_line=[aac @ 0x1] Too many bits per frame\n"
+                          "chunk3=frame=   50 fps= 25 q=28.0 size=   0kB time=00:00:02.00 bitrate=   0.0kbits/s "
+                          "speed=2.4x    \\r\n")
+            << "good.mp4"
+            << "failed"
+            << "[aac @ 0x1] Too many bits per frame" << 1 << "25 2.4";
+    }
+
+    void jsonEvents()
+    {
+        QFETCH(bool, fake);
+        QFETCH(QByteArray, script);
+        QFETCH(QString, input);
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, rates);
+        FakeTranscoderScript fakeScript(script);
+        CliProgram cli(fake ? ProgramFolder::Transcoder::Fake : ProgramFolder::Transcoder::Real);
+        QTemporaryDir out;
+        const QString inputPath = m_clips.filePath(input);
+        QVERIFY(Run(cli, {"--json", "--profile", Mp4Profile, "--output", out.path(), inputPath}, m_clips.path()));
+        const QByteArray stdOut = cli.process.readAllStandardOutput();
+        const QByteArray said = "stdout:\n" + stdOut + "\nstderr:\n" + cli.process.readAllStandardError();
+        QVERIFY2(cli.process.exitCode() == exitStatus, said.constData());
+        QVERIFY2(stdOut.endsWith('\n'), said.constData());
+
+        QStringList events;
+        bool ratesSeen = false;
+        for (const QByteArray &line : stdOut.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), line.constData());
+            const QJsonObject event = document.object();
+            const QString name = event.value(QStringLiteral("event")).toString();
+            events << name;
+            const auto keys = [&event] {
+                QStringList k = event.keys();
+                k.sort();
+                return k;
+            };
+            if (name == QLatin1String("task_started")) {
+                QCOMPARE(keys(), (QStringList{"event", "files", "index", "input", "output"}));
+                QCOMPARE(event.value(QStringLiteral("index")).toInt(), 1);
+                QCOMPARE(event.value(QStringLiteral("files")).toInt(), 1);
+                QCOMPARE(event.value(QStringLiteral("input")).toString(), inputPath);
+                QCOMPARE(event.value(QStringLiteral("output")).toString(),
+                         out.filePath(QFileInfo(input).completeBaseName() + QStringLiteral(".mp4")));
+            } else if (name == QLatin1String("progress")) {
+                QCOMPARE(keys(), (QStringList{"event", "fps", "index", "percent", "remaining", "speed"}));
+                QCOMPARE(event.value(QStringLiteral("index")).toInt(), 1);
+                const QJsonValue percent = event.value(QStringLiteral("percent"));
+                QVERIFY2(percent.isNull()
+                             || (percent.isDouble() && percent.toDouble() == percent.toInt() && percent.toInt() >= 0
+                                 && percent.toInt() <= 100),
+                         line.constData());
+                const QJsonValue remaining = event.value(QStringLiteral("remaining"));
+                QVERIFY2(remaining.isNull()
+                             || (remaining.isDouble() && remaining.toDouble() == remaining.toInt()
+                                 && remaining.toInt() >= 0),
+                         line.constData());
+                for (const char *rate : {"fps", "speed"}) {
+                    const QJsonValue value = event.value(QLatin1String(rate));
+                    QVERIFY2(value.isNull() || (value.isDouble() && value.toDouble() >= 0), line.constData());
+                }
+                const QJsonValue fps = event.value(QStringLiteral("fps"));
+                const QJsonValue speed = event.value(QStringLiteral("speed"));
+                if (rates == QLatin1String("any"))
+                    ratesSeen = ratesSeen || speed.toDouble() > 0;
+                else
+                    ratesSeen = ratesSeen || QStringLiteral("%1 %2").arg(fps.toDouble()).arg(speed.toDouble()) == rates;
+            } else if (name == QLatin1String("task_finished")) {
+                QCOMPARE(keys(), (QStringList{"event", "index", "outcome", "output", "reason"}));
+                QCOMPARE(event.value(QStringLiteral("index")).toInt(), 1);
+                QCOMPARE(event.value(QStringLiteral("outcome")).toString(), outcome);
+                const QJsonValue why = event.value(QStringLiteral("reason"));
+                QVERIFY2(reason.isEmpty() ? why.isNull() : why.toString() == reason, line.constData());
+                const QString output = event.value(QStringLiteral("output")).toString();
+                QCOMPARE(QFileInfo(output).path(), out.path());
+                if (outcome == QLatin1String("complete"))
+                    QVERIFY(qAbs(MediaSeconds(output) - 10) < 0.3);
+            } else if (name == QLatin1String("run_finished")) {
+                QCOMPARE(keys(), (QStringList{"complete", "event", "exit_status", "failed", "files", "passed_over",
+                                              "stopped"}));
+                QCOMPARE(event.value(QStringLiteral("files")).toInt(), 1);
+                QCOMPARE(event.value(QStringLiteral("complete")).toInt(), outcome == QLatin1String("complete") ? 1 : 0);
+                QCOMPARE(event.value(QStringLiteral("failed")).toInt(), outcome == QLatin1String("failed") ? 1 : 0);
+                QCOMPARE(event.value(QStringLiteral("stopped")).toInt(), 0);
+                QCOMPARE(event.value(QStringLiteral("passed_over")).toInt(), 0);
+                QCOMPARE(event.value(QStringLiteral("exit_status")).toInt(), exitStatus);
+            } else {
+                QFAIL(line.constData());
+            }
+        }
+        // Started, its progress, finished, then the run's end, each once but the progress.
+        QVERIFY2(QRegularExpression(QStringLiteral("^task_started (progress )+task_finished run_finished$"))
+                     .match(events.join(QLatin1Char(' ')))
+                     .hasMatch(),
+                 said.constData());
+        QVERIFY2(ratesSeen, said.constData());
+    }
+};
+
+TESSIVO_CORE_TEST_MAIN(CliConventionsTest)
+
+#include "tst_cliconventions.moc"
