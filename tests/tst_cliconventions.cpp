@@ -1,5 +1,6 @@
 // The command-line tool as other command-line tools behave: results on standard output, errors
-// and failed files on standard error, --quiet and --verbose, JSON events for scripts.
+// and failed files on standard error, --quiet and --verbose, JSON events for scripts, and a manual
+// page that names the options --help names.
 #include "cli/CliJobOutput.h"
 #include "tests/support/CliProgram.h"
 #include "tests/support/CoreTestApplication.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,23 @@ const QString Mp4Profile = QStringLiteral("MP4 - H.264 + AAC");
 QString Env(const char *name)
 {
     return qEnvironmentVariable(name);
+}
+
+// The options named by entry lines: "-q, --quiet  text", "--set NAME=CHOICE", "--".
+QSet<QString> OptionsIn(const QString &entry)
+{
+    static const QRegularExpression option(QStringLiteral("(?:^|[ ,\"])(--?[A-Za-z][A-Za-z-]*|--)(?=[ ,\"=]|$)"));
+    QSet<QString> options;
+    for (auto match = option.globalMatch(entry); match.hasNext();)
+        options.insert(match.next().captured(1));
+    return options;
+}
+
+QStringList Sorted(const QSet<QString> &set)
+{
+    QStringList list(set.cbegin(), set.cend());
+    list.sort();
+    return list;
 }
 
 // Runs the tool to its end; false when it did not end by itself.
@@ -319,6 +338,65 @@ private slots:
                      .hasMatch(),
                  said.constData());
         QVERIFY2(ratesSeen, said.constData());
+    }
+
+    // Every option --help names has its entry in the manual page's OPTIONS, and the other way round.
+    void manPageNamesTheOptionsOfHelp()
+    {
+        CliProgram cli;
+        QVERIFY(Run(cli, {QStringLiteral("--help")}, m_clips.path()));
+        QCOMPARE(cli.process.exitCode(), 0);
+        QSet<QString> help;
+        static const QRegularExpression entry(QStringLiteral("^  (-\\S.*?)(?:  |$)"));
+        for (const QString &line : QString::fromUtf8(cli.process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = entry.match(line);
+            if (match.hasMatch())
+                help += OptionsIn(match.captured(1));
+        }
+
+        const QStringList page = QString::fromUtf8(
+                                     ReadAll(Env("TESSIVO_MAN_SOURCES") + QStringLiteral("/tessivo-cli.1")))
+                                     .split(QLatin1Char('\n'));
+        const qsizetype begin = page.indexOf(QStringLiteral(".SH OPTIONS"));
+        QVERIFY(begin >= 0);
+        QSet<QString> manual;
+        for (qsizetype i = begin + 1; i + 1 < page.size() && !page.at(i).startsWith(QLatin1String(".SH")); ++i) {
+            if (page.at(i) == QLatin1String(".TP"))
+                manual += OptionsIn(QString(page.at(i + 1)).replace(QStringLiteral("\\-"), QStringLiteral("-")));
+        }
+        QVERIFY2(help.size() >= 20, qPrintable(Sorted(help).join(QLatin1Char(' '))));
+        QCOMPARE(Sorted(manual), Sorted(help));
+    }
+
+    // The pages format without a warning, and the installed copies are the pages compressed
+    // without a name or a time stamp (the same bytes from every build).
+    void manPages_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("tessivo-cli") << "tessivo-cli.1";
+        QTest::newRow("tessivo") << "tessivo.1";
+    }
+
+    void manPages()
+    {
+        QFETCH(QString, page);
+        const QString source = Env("TESSIVO_MAN_SOURCES") + QLatin1Char('/') + page;
+        QProcess groff;
+        groff.start(QStringLiteral("groff"), {"-man", "-Tutf8", "-ww", "-z", source});
+        QVERIFY(groff.waitForFinished(60000));
+        QCOMPARE(groff.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
+
+        const QString built = Env("TESSIVO_MAN_BUILT") + QLatin1Char('/') + page + QStringLiteral(".gz");
+        const QByteArray compressed = ReadAll(built);
+        QVERIFY(compressed.size() > 10);
+        QCOMPARE(compressed.left(3), QByteArray("\x1f\x8b\x08", 3));
+        QCOMPARE(compressed.at(3) & 0x08, 0);                // no file name
+        QCOMPARE(compressed.mid(4, 4), QByteArray(4, '\0')); // no time stamp
+        QProcess gunzip;
+        gunzip.start(QStringLiteral("gzip"), {"-dc", built});
+        QVERIFY(gunzip.waitForFinished(60000));
+        QCOMPARE(gunzip.readAllStandardOutput(), ReadAll(source));
     }
 };
 
