@@ -16,6 +16,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The window's name: the user's folders (~/.config/Tessivo, its Profiles) are the window's.
+    QCoreApplication::setApplicationName(QStringLiteral("Tessivo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

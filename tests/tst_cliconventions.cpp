@@ -340,6 +340,31 @@ private slots:
         QVERIFY2(ratesSeen, said.constData());
     }
 
+    // Where the program folder cannot be written, the user's own profiles are those the window
+    // saves, in ~/.config/Tessivo/Profiles, as the manual page says.
+    void usersOwnProfilesAreTheWindows()
+    {
+        CliProgram cli;
+        QTemporaryDir config;
+        const QByteArray profile = ReadAll(cli.folder.profiles() + Mp4Profile + QStringLiteral(".apf"));
+        WriteFile(config.filePath(QStringLiteral("Tessivo/Profiles/Saved In The Window.apf")), profile);
+        WriteFile(config.filePath(QStringLiteral("tessivo-cli/Profiles/Not The Window's.apf")), profile);
+        QProcessEnvironment env = cli.process.processEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        cli.process.setProcessEnvironment(env);
+        const QFileDevice::Permissions writable = QFile::permissions(cli.folder.path());
+        QVERIFY(QFile::setPermissions(cli.folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                             | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const bool ended = Run(cli, {QStringLiteral("--list-profiles")}, m_clips.path());
+        QFile::setPermissions(cli.folder.path(), writable);
+        QVERIFY(ended);
+        const QStringList names = QString::fromUtf8(cli.process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(names.contains(QStringLiteral("Saved In The Window")), qPrintable(names.join(QLatin1Char('\n'))));
+        QVERIFY(!names.contains(QStringLiteral("Not The Window's")));
+        QVERIFY(names.contains(Mp4Profile));
+    }
+
     // Every option --help names has its entry in the manual page's OPTIONS, and the other way round.
     void manPageNamesTheOptionsOfHelp()
     {
