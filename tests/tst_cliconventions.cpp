@@ -1,6 +1,6 @@
 // The command-line tool as other command-line tools behave: results on standard output, errors
-// and failed files on standard error, --quiet and --verbose, JSON events for scripts, and a manual
-// page that names the options --help names.
+// and failed files on standard error, --quiet and --verbose, JSON events for scripts, a manual
+// page that names the options --help names, and bash completion.
 #include "cli/CliJobOutput.h"
 #include "tests/support/CliProgram.h"
 #include "tests/support/CoreTestApplication.h"
@@ -422,6 +422,60 @@ private slots:
         gunzip.start(QStringLiteral("gzip"), {"-dc", built});
         QVERIFY(gunzip.waitForFinished(60000));
         QCOMPARE(gunzip.readAllStandardOutput(), ReadAll(source));
+    }
+
+    // The completion offers the options, the profile names (the user's own too, quoted as the
+    // command line needs them) and the parameters of the profile named before --set.
+    void completion_data()
+    {
+        QTest::addColumn<QStringList>("words"); // after the command; the last is the word completed
+        QTest::addColumn<QStringList>("offered");
+
+        QTest::newRow("options") << QStringList{"--j"} << QStringList{"--jobs", "--json"};
+        QTest::newRow("options after others") << QStringList{"--json", "a.mp4", "--qu"} << QStringList{"--quiet"};
+        QTest::newRow("profile names, escaped")
+            << QStringList{"--profile", "MP4"} << QStringList{"MP4\\ -\\ H.264\\ +\\ AAC", "MP4\\ -\\ H.265\\ +\\ AAC"};
+        QTest::newRow("a profile of the user's own") << QStringList{"--profile", "Mine"} << QStringList{"Mine\\ Own"};
+        QTest::newRow("after --profile=")
+            << QStringList{"--profile", "=", "MP3"} << QStringList{"MP3\\ -\\ Audio\\ Only"};
+        QTest::newRow("in quotes") << QStringList{"--profile", "\"MKV - H"} << QStringList{"\"MKV - H.264 + AAC\""};
+        QTest::newRow("typed with backslashes")
+            << QStringList{"--list-parameters", "MP4\\ -\\ H.26"}
+            << QStringList{"MP4\\ -\\ H.264\\ +\\ AAC", "MP4\\ -\\ H.265\\ +\\ AAC"};
+        QTest::newRow("the profile's parameters")
+            << QStringList{"--profile", "MP4\\ -\\ H.264\\ +\\ AAC", "--set", "Qu"} << QStringList{"Quality="};
+        QTest::newRow("no profile, no parameters") << QStringList{"--set", "Qu"} << QStringList{};
+        QTest::newRow("a word that is not evaluated")
+            << QStringList{"--profile", "$(touch${IFS}EVALUATED)", "--set", ""} << QStringList{};
+    }
+
+    void completion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, offered);
+        CliProgram cli;
+        cli.folder.write(QStringLiteral("Profiles/Mine Own.apf"),
+                         ReadAll(cli.folder.profiles() + Mp4Profile + QStringLiteral(".apf")));
+        QTemporaryDir here;
+        // The function bash would call, as the script registers it for the command.
+        const QString script = QStringLiteral(R"SH(
+source "$1"; shift
+function=$(complete -p tessivo-cli | sed -E 's/.*-F ([^ ]+).*/\1/')
+COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+COMPREPLY=()
+"$function"
+printf '%s\n' "${COMPREPLY[@]}"
+)SH");
+        QProcess bash;
+        bash.setWorkingDirectory(here.path());
+        bash.start(QStringLiteral("bash"),
+                   QStringList{"--norc", "-c", script, "bash", Env("TESSIVO_COMPLETION"), cli.path} + words);
+        QVERIFY(bash.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(bash.readAllStandardError()), QString());
+        QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        got.sort();
+        QCOMPARE(got, offered);
+        QVERIFY(!QFileInfo::exists(here.filePath(QStringLiteral("EVALUATED"))));
     }
 };
 
