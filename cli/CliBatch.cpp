@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 QString Quoted(const QString &text)
@@ -32,6 +34,8 @@ QString Quoted(const QString &text)
 CliBatch::CliBatch(const StorageLocations &locations, std::FILE *out, std::FILE *err, bool terminal, QObject *parent)
     : QObject(parent), m_locations(locations), m_out(out), m_err(err), m_terminal(terminal)
 {
+    // Until start() knows what the options ask for.
+    m_reporter = CliReporter::For(CliOptions(), out, err, terminal);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &CliBatch::tick);
 }
@@ -41,10 +45,11 @@ CliBatch::~CliBatch() = default;
 
 std::optional<int> CliBatch::start(const CliOptions &options)
 {
+    m_reporter = CliReporter::For(options, m_out, m_err, m_terminal);
     try {
         return prepare(options);
     } catch (const TessivoError &error) {
-        printLine(m_err, QStringLiteral("tessivo-cli: ") + error.message());
+        m_reporter->error(error.message());
         return BadUsage;
     }
 }
@@ -54,27 +59,27 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     m_options = options;
     switch (options.action) {
     case CliOptions::Action::Help:
-        std::fputs(CliOptions::usageText().toUtf8().constData(), m_out);
+        m_reporter->result(CliOptions::usageText());
         return AllComplete;
     case CliOptions::Action::Version:
-        printLine(m_out, QStringLiteral("tessivo-cli ") + QStringLiteral(TESSIVO_VERSION));
+        m_reporter->result(QStringLiteral("tessivo-cli ") + QStringLiteral(TESSIVO_VERSION) + QLatin1Char('\n'));
         return AllComplete;
     case CliOptions::Action::ListProfiles:
         for (const QString &name : ProfileNames(m_locations))
-            printLine(m_out, name);
+            m_reporter->result(name + QLatin1Char('\n'));
         return AllComplete;
     case CliOptions::Action::ListParameters:
         if (!ProfileNames(m_locations).contains(options.profile)) {
-            printLine(m_err, QStringLiteral("tessivo-cli: unknown profile %1 (--list-profiles shows the names)")
-                                 .arg(Quoted(options.profile)));
+            m_reporter->error(
+                QStringLiteral("unknown profile %1 (--list-profiles shows the names)").arg(Quoted(options.profile)));
             return BadUsage;
         }
         try {
             for (const QString &line : CliProfile::ParameterLines(ProfilePath(m_locations, options.profile)))
-                printLine(m_out, line);
+                m_reporter->result(line + QLatin1Char('\n'));
         } catch (const TessivoError &error) {
-            printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be read: %2")
-                                 .arg(Quoted(options.profile), error.message()));
+            m_reporter->error(
+                QStringLiteral("the profile %1 cannot be read: %2").arg(Quoted(options.profile), error.message()));
             return SomeFailed;
         }
         return AllComplete;
@@ -83,13 +88,13 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
 
     if (!ProfileNames(m_locations).contains(options.profile)) {
-        printLine(m_err, QStringLiteral("tessivo-cli: unknown profile %1 (--list-profiles shows the names)")
-                             .arg(Quoted(options.profile)));
+        m_reporter->error(
+            QStringLiteral("unknown profile %1 (--list-profiles shows the names)").arg(Quoted(options.profile)));
         return BadUsage;
     }
     m_outputFolder = options.outputFolder.isEmpty() ? m_locations.DefaultOutputFolder : options.outputFolder;
     if (!QFileInfo(m_outputFolder).isDir()) {
-        printLine(m_err, QStringLiteral("tessivo-cli: the output folder %1 does not exist").arg(Quoted(m_outputFolder)));
+        m_reporter->error(QStringLiteral("the output folder %1 does not exist").arg(Quoted(m_outputFolder)));
         return BadUsage;
     }
 
@@ -100,14 +105,14 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     try {
         entries = InputEntries(options.inputs);
     } catch (const TessivoError &error) {
-        printLine(m_err, QStringLiteral("tessivo-cli: ") + error.message());
+        m_reporter->error(error.message());
         ++m_passedOver;
     }
     const InputSelection selection = SelectInputFiles(entries, extensions, FileMaskOf(extensions));
     for (const SkippedInput &skipped : selection.skipped) {
-        printLine(m_err, QStringLiteral("tessivo-cli: %1: %2")
-                             .arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")
-                                                                : QStringLiteral("not a supported video file")));
+        m_reporter->error(
+            QStringLiteral("%1: %2").arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")
+                                                                       : QStringLiteral("not a supported video file")));
     }
     m_passedOver += int(selection.skipped.size());
     // A path named twice is one task, as in the task list.
@@ -119,22 +124,21 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         }
     }
     if (m_inputs.isEmpty()) {
-        printLine(m_err, tr("tessivo-cli: no files to convert"));
+        m_reporter->error(tr("no files to convert"));
         return m_passedOver > 0 ? SomeFailed : BadUsage;
     }
     if (!options.start.isEmpty() && TimeToSeconds(options.start) < 0)
-        printLine(m_err, QStringLiteral("tessivo-cli: --start %1 is not a time; converting from the beginning")
-                             .arg(Quoted(options.start)));
+        m_reporter->error(
+            QStringLiteral("--start %1 is not a time; converting from the beginning").arg(Quoted(options.start)));
     if (!options.end.isEmpty() && TimeToSeconds(options.end) < 0)
-        printLine(m_err, QStringLiteral("tessivo-cli: --end %1 is not a time; converting to the end")
-                             .arg(Quoted(options.end)));
+        m_reporter->error(QStringLiteral("--end %1 is not a time; converting to the end").arg(Quoted(options.end)));
 
     m_transcoder = m_locations.TranscoderPath();
     const QFileInfo transcoder(m_transcoder);
     if (!transcoder.isFile() || !transcoder.isExecutable()) {
-        printLine(m_err, QStringLiteral("tessivo-cli: the transcoder %1 is missing or cannot be run "
-                                        "(install ffmpeg and link it there)")
-                             .arg(Quoted(m_transcoder)));
+        m_reporter->error(QStringLiteral("the transcoder %1 is missing or cannot be run "
+                                         "(install ffmpeg and link it there)")
+                              .arg(Quoted(m_transcoder)));
         return SomeFailed;
     }
 
@@ -145,8 +149,8 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         m_tracks = profile.tracks;
         m_encode = profile.encode;
     } catch (const TessivoError &error) {
-        printLine(m_err, QStringLiteral("tessivo-cli: the profile %1 cannot be used: %2")
-                             .arg(Quoted(options.profile), error.message()));
+        m_reporter->error(
+            QStringLiteral("the profile %1 cannot be used: %2").arg(Quoted(options.profile), error.message()));
         return BadUsage;
     }
 
@@ -224,45 +228,64 @@ void CliBatch::startConversion()
 
     m_engine = new ConversionEngine(this);
     connect(m_engine, &ConversionEngine::jobStarted, this, &CliBatch::jobStarted);
-    connect(m_engine, &ConversionEngine::jobProgress, this, [this] { showProgress(false); });
+    connect(m_engine, &ConversionEngine::jobOutput, this, &CliBatch::jobOutput);
+    connect(m_engine, &ConversionEngine::jobProgress, this, &CliBatch::jobProgress);
     connect(m_engine, &ConversionEngine::jobFinished, this, &CliBatch::jobFinished);
     connect(m_engine, &ConversionEngine::jobNote, this,
-            [this](int job, const QString &note) { printLine(m_out, taskLabel(job) + QLatin1Char(' ') + note); });
+            [this](int job, const QString &note) { m_reporter->taskNote(job, note); });
     connect(m_engine, &ConversionEngine::runFinished, this, &CliBatch::runFinished);
     m_elapsed = 0;
-    m_remaining = 0;
+    m_remaining.reset();
+    m_jobOutputs = QList<CliJobOutput>(jobs.size());
+    m_jobClocks = QList<QElapsedTimer>(jobs.size());
+    m_reporter->runStarted(int(jobs.size()));
     m_clock.start();
     m_engine->start(jobs, options);
 }
 
-QString CliBatch::taskLabel(int job) const
-{
-    return QStringLiteral("[%1/%2]").arg(job + 1).arg(m_records.size());
-}
-
 void CliBatch::jobStarted(int job)
 {
-    printLine(m_out, QStringLiteral("%1 Converting %2 -> %3")
-                         .arg(taskLabel(job), m_engine->job(job).inputPath, m_engine->outputPath(job)));
+    m_jobClocks[job].start();
+    m_reporter->taskStarted(job, m_engine->job(job).inputPath, m_engine->outputPath(job));
     if (m_terminal)
         showProgress(true);
 }
 
+void CliBatch::jobOutput(int job, const QByteArray &chunk)
+{
+    for (const QString &line : m_jobOutputs[job].add(chunk))
+        m_reporter->transcoderLine(job, m_engine->job(job).inputPath, line);
+}
+
+void CliBatch::jobProgress(int job)
+{
+    CliReporter::TaskProgress progress;
+    const double length = m_engine->job(job).length;
+    const double position = m_engine->position(job);
+    if (length > 0)
+        progress.percent = ProgressPercent(position, length);
+    progress.fps = m_jobOutputs.at(job).fps();
+    progress.speed = m_jobOutputs.at(job).speed();
+    // From the task's own pace so far; nothing to go by before it has converted anything.
+    if (length > 0 && position > 0 && m_jobClocks.at(job).isValid()) {
+        const double elapsed = double(m_jobClocks.at(job).elapsed()) / 1000.0;
+        progress.remaining = int(RoundHalfEven(elapsed * std::max(length - position, 0.0) / position));
+    }
+    m_reporter->taskProgress(job, progress);
+    showProgress(false);
+}
+
 void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
 {
-    switch (outcome) {
-    case JobOutcome::Complete:
+    for (const QString &line : m_jobOutputs[job].finish())
+        m_reporter->transcoderLine(job, m_engine->job(job).inputPath, line);
+    if (outcome == JobOutcome::Complete)
         ++m_complete;
-        printLine(m_out, QStringLiteral("%1 Complete %2").arg(taskLabel(job), m_engine->outputPath(job)));
-        break;
-    case JobOutcome::Failed:
+    else if (outcome == JobOutcome::Failed)
         ++m_failed;
-        printLine(m_out, QStringLiteral("%1 Failed %2: %3").arg(taskLabel(job), m_engine->job(job).inputPath, reason));
-        break;
-    case JobOutcome::Stopped:
-        printLine(m_out, QStringLiteral("%1 Stop %2").arg(taskLabel(job), m_engine->job(job).inputPath));
-        break;
-    }
+    else
+        ++m_stopped;
+    m_reporter->taskFinished(job, outcome, m_engine->job(job).inputPath, m_engine->outputPath(job), reason);
 }
 
 void CliBatch::runFinished(RunEnd end)
@@ -271,22 +294,16 @@ void CliBatch::runFinished(RunEnd end)
     switch (end) {
     case RunEnd::Finished:
         showProgress(true);
-        if (m_progressShown && m_terminal)
-            std::fputs("\n", m_out);
-        m_progressShown = false;
-        printLine(m_out, QStringLiteral("%1 of %2 files converted into %3")
-                             .arg(m_complete)
-                             .arg(m_records.size())
-                             .arg(m_outputFolder));
+        m_runEnded = true;
         finish(m_failed == 0 ? AllComplete : SomeFailed);
         return;
     case RunEnd::Stopped:
-        printLine(m_err, QStringLiteral("tessivo-cli: stopped"));
+        m_reporter->error(QStringLiteral("stopped"));
         finish(m_signal != 0 ? 128 + m_signal : SomeFailed);
         return;
     case RunEnd::PipeFailed:
     case RunEnd::ProcessFailed:
-        printLine(m_err, QStringLiteral("tessivo-cli: the transcoder could not be started"));
+        m_reporter->error(QStringLiteral("the transcoder could not be started"));
         finish(m_signal != 0 ? 128 + m_signal : SomeFailed);
         return;
     }
@@ -332,37 +349,8 @@ void CliBatch::showProgress(bool force)
 
 void CliBatch::drawProgress(int percent, bool force)
 {
-    if (!m_engine)
-        return;
-    const QString text = QStringLiteral("%1% elapsed %2 remaining %3")
-                             .arg(percent, 3)
-                             .arg(SecondsToTimeText(m_elapsed), SecondsToTimeText(m_remaining));
-    if (m_terminal) {
-        // One line, redrawn in place when it changes; task lines clear it first.
-        if (m_progressShown && text == m_progressText && !force)
-            return;
-        m_progressText = text;
-        std::fputs(("\r\033[K" + text).toUtf8().constData(), m_out);
-        std::fflush(m_out);
-        m_progressShown = true;
-        return;
-    }
-    // Not a terminal: a plain line each time the percentage moves.
-    if (percent == m_shownPercent && !force)
-        return;
-    m_shownPercent = percent;
-    printLine(m_out, QStringLiteral("Progress ") + text.trimmed());
-}
-
-void CliBatch::printLine(std::FILE *stream, const QString &text)
-{
-    if (m_progressShown && m_terminal) {
-        std::fputs("\r\033[K", m_out);
-        std::fflush(m_out);
-        m_progressShown = false;
-    }
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
-    std::fflush(stream);
+    if (m_engine)
+        m_reporter->runProgress(percent, m_elapsed, m_remaining, force);
 }
 
 void CliBatch::finish(int exitStatus)
@@ -372,11 +360,21 @@ void CliBatch::finish(int exitStatus)
     m_finished = true;
     m_clock.stop();
     // An input passed over at the start is not converted: the batch did not do all it was asked.
-    if (m_passedOver > 0 && m_signal == 0) {
-        printLine(m_err, m_passedOver == 1 ? tr("tessivo-cli: 1 input was passed over")
-                                           : tr("tessivo-cli: %1 inputs were passed over").arg(m_passedOver));
-        if (exitStatus == AllComplete)
-            exitStatus = SomeFailed;
-    }
+    const bool passedOverSaid = m_passedOver > 0 && m_signal == 0;
+    if (passedOverSaid && exitStatus == AllComplete)
+        exitStatus = SomeFailed;
+    CliReporter::RunSummary summary;
+    summary.ended = m_runEnded;
+    summary.files = int(m_records.size());
+    summary.complete = m_complete;
+    summary.failed = m_failed;
+    summary.stopped = m_stopped;
+    summary.passedOver = m_passedOver;
+    summary.outputFolder = m_outputFolder;
+    summary.exitStatus = exitStatus;
+    m_reporter->runFinished(summary);
+    if (passedOverSaid)
+        m_reporter->error(m_passedOver == 1 ? tr("1 input was passed over")
+                                            : tr("%1 inputs were passed over").arg(m_passedOver));
     Q_EMIT finished(exitStatus);
 }

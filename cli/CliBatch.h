@@ -1,24 +1,29 @@
 #pragma once
 
+#include "cli/CliJobOutput.h"
 #include "cli/CliOptions.h"
+#include "cli/CliReporter.h"
 #include "convert/ConversionJob.h"
 #include "storage/StorageLocations.h"
 #include "tasks/ltvItemData.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 class ConversionEngine;
 class ProbeQueue;
 
 // One run of the command-line tool: checks what was asked for, probes the inputs as the window
-// adds them, converts them with the batch engine and tells on the given streams how it goes.
-// Everything runs from the event loop.
+// adds them, converts them with the batch engine and tells on the given streams how it goes
+// (CliReporter: results on out; errors, failed tasks and progress on err). Everything runs from
+// the event loop.
 class CliBatch : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,7 @@ public:
     static constexpr int SomeFailed = 1;
     static constexpr int BadUsage = 2;
 
+    // terminal: err is a terminal, where the progress line is redrawn in place.
     CliBatch(const StorageLocations &locations, std::FILE *out, std::FILE *err, bool terminal,
              QObject *parent = nullptr);
     ~CliBatch() override;
@@ -53,11 +59,11 @@ private:
     void runFinished(RunEnd end);
     void tick();
     int percentDone() const;
+    void jobOutput(int job, const QByteArray &chunk);
+    void jobProgress(int job);
     void showProgress(bool force);
     void drawProgress(int percent, bool force);
-    void printLine(std::FILE *stream, const QString &text);
     void finish(int exitStatus);
-    QString taskLabel(int job) const;
 
     StorageLocations m_locations;
     std::FILE *m_out;
@@ -80,11 +86,13 @@ private:
     ConversionEngine *m_engine = nullptr;
     QTimer m_clock;
     int m_elapsed = 0;
-    int m_remaining = 0;
-    int m_shownPercent = -1;
-    bool m_progressShown = false;
-    QString m_progressText;
+    std::optional<int> m_remaining; // none before the first estimate
+    std::unique_ptr<CliReporter> m_reporter;
+    QList<CliJobOutput> m_jobOutputs; // per task: its transcoder's lines and rates
+    QList<QElapsedTimer> m_jobClocks; // per task: since it started
     int m_failed = 0;
+    int m_stopped = 0;
+    bool m_runEnded = false; // every task ended complete or failed
     // Named inputs that could not be taken (missing, of another kind, an unreadable list file).
     int m_passedOver = 0;
     int m_complete = 0;

@@ -25,6 +25,9 @@ struct CliOptions
     QString start;        // time text for every input; empty: from the beginning
     QString end;          // time text for every input; empty: to the end
     bool keepDate = false; // each output gets its input's modification time
+    bool quiet = false;    // errors only
+    bool verbose = false;  // also the transcoder's own lines
+    bool json = false;     // events as JSON lines for scripts
     QStringList inputs;   // files, folders, or a ".tmp" list file first
     // Choices of the profile's parameters, in the order given: (name, caption, value or text).
     QList<QPair<QString, QString>> settings;

@@ -16,6 +16,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The window's name: the user's folders (~/.config/Tessivo, its Profiles) are the window's.
+    QCoreApplication::setApplicationName(QStringLiteral("Tessivo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -31,7 +33,8 @@ int main(int argc, char *argv[])
     // The same folders as the window: the user's own profiles and video folder when the program
     // folder cannot be written.
     const StorageLocations locations = StorageLocations::For(ProgramFolderOf(QCoreApplication::applicationFilePath()));
-    CliBatch batch(locations, stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
+    // Progress goes to standard error, and is redrawn in place where that is a terminal.
+    CliBatch batch(locations, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
     QObject::connect(&batch, &CliBatch::finished, &app, [](int status) { QCoreApplication::exit(status); },
                      Qt::QueuedConnection);
     // Ctrl+C, SIGTERM and SIGHUP stop the transcoders and remove their files before the exit.

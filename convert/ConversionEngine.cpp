@@ -649,6 +649,7 @@ void ConversionEngine::startTranscoder(int index, const TranscoderCommand &comma
 
 void ConversionEngine::chunkRead(int index, const QByteArray &chunk)
 {
+    Q_EMIT jobOutput(index, chunk);
     JobState &state = m_jobs[index];
     state.output += chunk;
     state.passOutput += chunk;

@@ -92,6 +92,9 @@ Q_SIGNALS:
     void jobStarted(int job);
     // For every piece from the third on (the first two are the banner and stream description).
     void jobProgress(int job, double seconds);
+    // Every piece of the transcoder's own output, as it arrives (before its jobProgress), for
+    // an owner that shows it or reads more of it than the time.
+    void jobOutput(int job, const QByteArray &chunk);
     // reason: why a job failed: the transcoder's line, naming the output file, or the engine's
     // own words (an input that ends early, a start past the input's end).
     void jobFinished(int job, JobOutcome outcome, const QString &reason);

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Builds the fuzz harnesses with clang and runs each for SECONDS (default 60), as many at once as
 # there are processors.
-#   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress loudnorm profile queue probeanswer probeworker
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress joboutput loudnorm profile queue probeanswer probeworker
 # Seeds come from fuzz/corpus/<harness> (and the shipped profiles); what a run learns is kept
 # in build-fuzz/corpus/<harness>, a finding's input in build-fuzz/findings/<harness>/.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-harnesses=${*:-"inifile probe progress loudnorm profile queue probeanswer probeworker"}
+harnesses=${*:-"inifile probe progress joboutput loudnorm profile queue probeanswer probeworker"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
 cmake --build build-fuzz
@@ -30,6 +30,8 @@ run_harness() {
   [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
   maxlen=65536
   case $name in inifile|profile) seeds="$seeds resources/Profiles" ;; esac
+  # The same pieces of ffmpeg's output as the progress parser's.
+  [ "$name" = joboutput ] && seeds="fuzz/corpus/progress"
   # A profile write-back that changes a value's length still re-indexes the file: large inputs slow the search down.
   [ "$name" = profile ] && maxlen=8192
   log=build-fuzz/fuzz_$name.log

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
-CliProgram::CliProgram()
+CliProgram::CliProgram(ProgramFolder::Transcoder transcoder)
+    : folder(transcoder)
 {
     folder.copyShippedProfiles();
     path = folder.file(QStringLiteral("tessivo-cli"));
