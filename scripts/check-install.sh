@@ -84,12 +84,13 @@ dpkg-deb -c "$cli_deb" > "$work/cli-contents"
 dpkg-deb -c "$gui_deb" > "$work/gui-contents"
 for f in ./usr/bin/tessivo-cli ./usr/lib/tessivo/tessivo-cli ./usr/lib/tessivo/tessivo-probe ./usr/lib/tessivo/wmaspi.dll \
          "./usr/lib/tessivo/Profiles/MP4 - H.264 + AAC.apf" ./usr/share/doc/tessivo-cli/copyright \
-         ./usr/share/doc/tessivo-cli/changelog.Debian.gz; do
+         ./usr/share/doc/tessivo-cli/changelog.Debian.gz ./usr/share/man/man1/tessivo-cli.1.gz \
+         ./usr/share/bash-completion/completions/tessivo-cli; do
     grep -q " $f\( ->\|$\)" "$work/cli-contents" || fail "not in tessivo-cli: $f"
 done
 for f in ./usr/bin/tessivo ./usr/lib/tessivo/tessivo ./usr/share/doc/tessivo/manual/index.html \
          "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
-         ./usr/share/doc/tessivo/copyright ./usr/share/doc/tessivo/changelog.Debian.gz; do
+         ./usr/share/doc/tessivo/copyright ./usr/share/doc/tessivo/changelog.Debian.gz ./usr/share/man/man1/tessivo.1.gz; do
     grep -q " $f\( ->\|$\)" "$work/gui-contents" || fail "not in tessivo: $f"
 done
 grep -q ' ./usr/bin/tessivo -> ../lib/tessivo/tessivo$' "$work/gui-contents" || fail "the .deb's bin/tessivo is no relative link"
@@ -141,10 +142,9 @@ for deb in "$cli_deb" "$gui_deb"; do
 done
 
 # lintian: no error and no warning on either package (overrides, each with its reason, ship in
-# the packages themselves). The manual pages of tessivo and tessivo-cli are not written yet:
-# until they are installed, lintian's no-manual-page is not counted.
+# the packages themselves).
 for deb in "$cli_deb" "$gui_deb"; do
-    lintian --fail-on error,warning --suppress-tags no-manual-page --display-level '>=warning' "$deb" >&2 ||
+    lintian --fail-on error,warning --display-level '>=warning' "$deb" >&2 ||
         fail "lintian finds errors or warnings in $(basename "$deb")"
 done
 
