@@ -174,6 +174,9 @@ void TSettingForm::BuildGeneralPage()
 
 void TSettingForm::TakeGeneralFromPage()
 {
+    // SetGeneral takes the page once it has set every control, so nobody sees half of it.
+    if (FSettingGeneral)
+        return;
     const GeneralSettings before = FGeneral;
     FGeneral.outputPath = edtOutputDir->text();
     FGeneral.synMode = cmbSyn->currentIndex();
@@ -190,6 +193,7 @@ void TSettingForm::TakeGeneralFromPage()
 
 void TSettingForm::SetGeneral(const GeneralSettings &settings)
 {
+    FSettingGeneral = true;
     edtOutputDir->setText(settings.outputPath);
     cmbSyn->setCurrentIndex(settings.synMode >= 0 && settings.synMode < cmbSyn->count() ? settings.synMode : -1);
     chkOpenDir->setChecked(settings.openDir);
@@ -201,6 +205,7 @@ void TSettingForm::SetGeneral(const GeneralSettings &settings)
     speSimultaneous->setValue(settings.simultaneous);
     chkKeepTasks->setChecked(settings.keepTaskList);
     chkKeepDate->setChecked(settings.keepInputDate);
+    FSettingGeneral = false;
     TakeGeneralFromPage();
 }
 

@@ -125,6 +125,7 @@ private:
     Services &FServices;
     MainWindowLink FMain;
     GeneralSettings FGeneral;
+    bool FSettingGeneral = false;
     // The save dialog opens with the path chosen last.
     QString FSaveDialogPath;
 };
