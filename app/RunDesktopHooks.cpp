@@ -16,14 +16,19 @@ void RunDesktopHooks::RunStarted()
     FSleep.inhibit();
 }
 
-void RunDesktopHooks::TaskEnded(const QString &status)
+void RunDesktopHooks::TaskEnded(JobOutcome outcome)
 {
-    if (status == QStringLiteral("Complete"))
+    switch (outcome) {
+    case JobOutcome::Complete:
         ++FCompleted;
-    else if (status == QStringLiteral("Failed"))
+        break;
+    case JobOutcome::Failed:
         ++FFailed;
-    else if (status == QStringLiteral("Stop"))
+        break;
+    case JobOutcome::Stopped:
         FStopped = true;
+        break;
+    }
 }
 
 void RunDesktopHooks::RunEnded(bool windowActive)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/ConversionJob.h"
+
 #include <QString>
 
 class ISleepInhibitor;
@@ -13,8 +15,7 @@ public:
     RunDesktopHooks(ISleepInhibitor &sleep, INotifier &notifier);
 
     void RunStarted();
-    // status: "Complete", "Failed" or "Stop".
-    void TaskEnded(const QString &status);
+    void TaskEnded(JobOutcome outcome);
     // The run is over (converted, stopped or ended by a failure). windowActive: the user is
     // looking at the window, so no notification. A second call for the same run does nothing.
     void RunEnded(bool windowActive);

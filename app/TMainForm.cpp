@@ -3,13 +3,11 @@
 #include "app/HelpDocument.h"
 #include "app/MakerInfo.h"
 #include "app/TAboutForm.h"
+#include "app/TConversionRun.h"
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionOutput.h"
-#include "convert/TConversionRun.h"
-#include "convert/VideoQuality.h"
 #include "platform/OutputFolderPicker.h"
 #include "preview/TPreviewPanel.h"
-#include "profiles/ProfileArguments.h"
 #include "convert/HardwareEncoderCheck.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
@@ -288,13 +286,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     RunHooks.WindowClosing();
     ConversionRun->MainWindowClosing();
     RunGuarded(FServices.messages, this, [this] { FormClose(); });
-    RunGuarded(FServices.messages, this, [this] { TaskQueue->Finish(SettingForm->KeepTaskListChosen()); });
+    RunGuarded(FServices.messages, this, [this] { TaskQueue->Finish(SettingForm->General().keepTaskList); });
     QMainWindow::closeEvent(event);
 }
 
 void TMainForm::FormClose()
 {
-    SavePreferences(Locations, SettingsLink(), SettingForm->GeneralControls());
+    SavePreferences(Locations, SettingsLink(), SettingForm->General());
 }
 
 void TMainForm::FormResize()
@@ -475,43 +473,18 @@ void TMainForm::SetUpConversion()
     view.panBottomLeft = panBottomLeft;
     view.timerTime = timerTime;
     ConversionRun = new TConversionRun(view, FServices, this);
-    ConversionRun->TranscoderPath = TranscoderPath;
-    // Built once per run from the profile file and the values the detail panel shows now.
-    ConversionRun->BuildProfileArguments = [this](const QString &profilePath) {
-        return ::BuildProfileArguments(profilePath, [this](ProfileGroup group, const QString &name) {
-            return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), name);
-        });
-    };
-    ConversionRun->TracksChoice = [this](const QString &profilePath) {
-        return ::ProfileParameterValue(profilePath, QStringLiteral("Tracks"), [this](ProfileGroup group, const QString &name) {
-            return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), name);
-        });
-    };
-    ConversionRun->EncodeChoicesFor = [this](const QString &profilePath) {
-        return ReadEncodeChoices([this, &profilePath](const QString &name) {
-            return ::ProfileParameterValue(profilePath, name, [this](ProfileGroup group, const QString &row) {
-                return TProfilePanel::RowValue(ProfilePanel->GroupFor(group), row);
-            });
-        });
-    };
-    ConversionRun->OutputExtension = [this] { return OutputExtension; };
-    // The run reads its choices where the queue file takes them from.
-    ConversionRun->Choices = [this] {
-        const TaskQueueRun run = QueueRun();
-        return TRunChoices{run.Rename, run.OpenDir, run.Exit, run.TurnOff, run.Simultaneous, run.KeepInputDate};
-    };
-    ConversionRun->DisableCommands = [this] {
-        DisableCommands();
-        RunStarting();
-    };
-    ConversionRun->EnableCommands = [this] {
-        EnableCommands();
-        RunEnding();
-    };
+    connect(ConversionRun, &TConversionRun::runStarting, this, Guarded(FServices.messages, this, [this] {
+                DisableCommands();
+                RunStarting();
+            }));
+    connect(ConversionRun, &TConversionRun::runIdle, this, Guarded(FServices.messages, this, [this] {
+                EnableCommands();
+                RunEnding();
+            }));
     connect(ConversionRun, &TConversionRun::taskFinished, this,
             Guarded(FServices.messages, this, &TMainForm::RunTaskFinished));
     connect(ConversionRun, &TConversionRun::runOver, this, Guarded(FServices.messages, this, &TMainForm::RunOver));
-    ConversionRun->CloseMainWindow = [this] { close(); };
+    connect(ConversionRun, &TConversionRun::closeRequested, this, &QWidget::close);
     connect(tbtnStart, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStartClick));
     connect(tbtnStop, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnStopClick));
     connect(timerTime, &QTimer::timeout, this, Guarded(FServices.messages, this, &TMainForm::timerTimeTimer));
@@ -519,10 +492,18 @@ void TMainForm::SetUpConversion()
 
 void TMainForm::tbtnStartClick()
 {
-    RunGuarded(FServices.messages, this, [this] {
-        ConversionRun->TranscoderPath = TranscoderPath;
-        ConversionRun->tbtnStartClick(ProfilePath(Locations, cmbProfile->currentText()));
-    });
+    RunGuarded(FServices.messages, this, [this] { ConversionRun->tbtnStartClick(RunRequest()); });
+}
+
+ConversionRequest TMainForm::RunRequest() const
+{
+    ConversionRequest request;
+    request.transcoderPath = TranscoderPath;
+    request.profilePath = ProfilePath(Locations, cmbProfile->currentText());
+    request.profile = ProfilePanel->Choices();
+    request.outputExtension = OutputExtension;
+    request.general = SettingForm->General();
+    return request;
 }
 
 void TMainForm::tbtnStopClick()

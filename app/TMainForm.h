@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ConversionRequest.h"
 #include "app/RunDesktopHooks.h"
 #include "platform/Services.h"
 #include "storage/StorageLocations.h"
@@ -260,6 +261,9 @@ private:
 public:
     // The batch run: its state (RunState, lengths, timer counts) and the current transcoder.
     TConversionRun *ConversionRun = nullptr;
+    // What Start hands the run now: the profile and what the panel shows, the output extension,
+    // the General settings.
+    ConversionRequest RunRequest() const;
 public Q_SLOTS:
     void tbtnStartClick();
     void tbtnStopClick();
@@ -287,7 +291,7 @@ private:
     void SetUpDesktop();
     // The run's start and end as the run reports them.
     void RunStarting();
-    void RunTaskFinished(int row, const QString &status);
+    void RunTaskFinished(int row, JobOutcome outcome);
     void RunOver();
     void RunEnding();
     void AddOfferedInputs();

@@ -2,7 +2,7 @@
 // later starts of the program hand over.
 #include "app/TMainForm.h"
 
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 #include "platform/RunGuarded.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskLog.h"
@@ -42,9 +42,9 @@ void TMainForm::RunStarting()
     RunHooks.RunStarted();
 }
 
-void TMainForm::RunTaskFinished(int, const QString &status)
+void TMainForm::RunTaskFinished(int, JobOutcome outcome)
 {
-    RunHooks.TaskEnded(status);
+    RunHooks.TaskEnded(outcome);
 }
 
 void TMainForm::RunOver()

@@ -108,12 +108,13 @@ TaskQueueRun TMainForm::QueueRun() const
     TaskQueueRun run;
     run.Profile = cmbProfile->currentIndex() >= 0 ? cmbProfile->currentText() : QString();
     run.OutputFolder = edtOutputdir->text();
-    run.Rename = SettingForm->RenameChosen();
-    run.Simultaneous = SettingForm->SimultaneousChosen();
-    run.OpenDir = SettingForm->OpenDirChosen();
-    run.Exit = SettingForm->ExitChosen();
-    run.TurnOff = SettingForm->TurnOffChosen();
-    run.KeepInputDate = SettingForm->KeepInputDateChosen();
+    const GeneralSettings &general = SettingForm->General();
+    run.Rename = general.rename();
+    run.Simultaneous = general.simultaneous;
+    run.OpenDir = general.openDir;
+    run.Exit = general.exit;
+    run.TurnOff = general.turnOff;
+    run.KeepInputDate = general.keepInputDate;
     return run;
 }
 
@@ -122,7 +123,6 @@ void TMainForm::TakeBackQueueRun()
     // Every folder the lists of the last time write to, whichever run they belong to.
     for (const QString &folder : TaskQueue->LeftOutputFolders(edtOutputdir->text()))
         RemoveStaleTemporaryFiles(folder);
-    const GeneralSettingsControls page = SettingForm->GeneralControls();
     if (const std::optional<TaskQueueRun> run = TaskQueue->RestoredRun()) {
         // A profile that is gone leaves the one the preferences chose.
         const int profile = cmbProfile->findText(run->Profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -131,20 +131,19 @@ void TMainForm::TakeBackQueueRun()
             cmbProfileChange();
         }
         edtOutputdir->setText(run->OutputFolder);
-        (run->Rename ? page.rdbRename : page.rdbOverWrite)->setChecked(true);
-        page.speSimultaneous->setValue(run->Simultaneous);
-        page.chkOpenDir->setChecked(run->OpenDir);
-        page.chkExit->setChecked(run->Exit);
-        page.chkTurnoff->setChecked(run->TurnOff);
-        page.chkKeepDate->setChecked(run->KeepInputDate);
+        GeneralSettings general = SettingForm->General();
+        general.overwrite = !run->Rename;
+        general.simultaneous = run->Simultaneous;
+        general.openDir = run->OpenDir;
+        general.exit = run->Exit;
+        general.turnOff = run->TurnOff;
+        general.keepInputDate = run->KeepInputDate;
+        SettingForm->SetGeneral(general);
     }
     TaskQueue->SetRunSource([this] { return QueueRun(); });
     connect(cmbProfile, &QComboBox::currentIndexChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
     connect(edtOutputdir, &QLineEdit::textChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
-    connect(page.rdbRename, &QRadioButton::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
-    connect(page.speSimultaneous, &QSpinBox::valueChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
-    for (QCheckBox *box : {page.chkOpenDir, page.chkExit, page.chkTurnoff, page.chkKeepDate})
-        connect(box, &QCheckBox::toggled, TaskQueue, &TaskQueueKeeper::RunChanged);
+    connect(SettingForm, &TSettingForm::GeneralChanged, TaskQueue, &TaskQueueKeeper::RunChanged);
 }
 
 void TMainForm::AddTaskFile(const QString &path)

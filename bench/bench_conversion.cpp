@@ -8,13 +8,14 @@
 //        probe workers.
 
 #include "app/TApplication.h"
+#include "app/TConversionRun.h"
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
 #include "convert/ConversionEngine.h"
-#include "convert/TConversionRun.h"
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskRecordIO.h"
+#include "tests/support/ArgumentsProfile.h"
 #include "tests/support/ProgramFolder.h"
 #include "transcoder/TranscoderCommand.h"
 #include "transcoder/TranscoderProcess.h"
@@ -103,7 +104,15 @@ struct Bench
         form->edtOutputdir->setText(work.filePath(QStringLiteral("out")));
         form->OutputExtension = QStringLiteral(".mp4");
         form->SettingForm->chkOpenDir->setChecked(false);
-        form->ConversionRun->BuildProfileArguments = [this](const QString &) { return profileArguments; };
+        setProfileArguments(profileArguments);
+    }
+
+    // The switches of the next batch, from a profile picked in the window.
+    void setProfileArguments(const QString &arguments)
+    {
+        profileArguments = arguments;
+        if (!PickArgumentsProfile(*form, program, arguments))
+            std::fprintf(stderr, "the window did not take the profile\n");
     }
 
     void setRows(const QStringList &inputs, const QString &length)
@@ -229,7 +238,7 @@ int main(int argc, char *argv[])
                 *std::max_element(stalls.begin(), stalls.end()), int(stalls.size()));
 
     // 2: Stop latency on a slow encode.
-    bench.profileArguments = QStringLiteral(" -c:v libx264 -preset veryslow");
+    bench.setProfileArguments(QStringLiteral(" -c:v libx264 -preset veryslow"));
     const QString longClip = bench.work.filePath(QStringLiteral("long.mp4"));
     MakeClip(longClip, 30, QStringLiteral("640x480"));
     QList<double> latencies;

@@ -6,6 +6,7 @@
 #include "convert/ConversionTaskOptions.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
+#include "settings/GeneralSettings.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/StoredStreams.h"
@@ -219,12 +220,12 @@ void CliBatch::startConversion()
         jobs.last().lengthPending = !m_probed.at(i);
         jobs.last().streamsPending = !m_probed.at(i);
     }
-    ConversionOptions options;
-    options.transcoderPath = m_transcoder;
-    options.outputFolder = m_outputFolder;
-    options.rename = m_options.rename;
-    options.simultaneous = m_options.jobs;
-    options.keepInputDate = m_options.keepDate;
+    // The options stand for the window's General settings.
+    GeneralSettings general;
+    general.overwrite = !m_options.rename;
+    general.simultaneous = m_options.jobs;
+    general.keepInputDate = m_options.keepDate;
+    const ConversionOptions options = general.RunOptions(m_transcoder, m_outputFolder);
 
     m_engine = new ConversionEngine(this);
     connect(m_engine, &ConversionEngine::jobStarted, this, &CliBatch::jobStarted);

@@ -8,7 +8,6 @@
 #include "storage/TNewInifile.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
@@ -16,42 +15,17 @@
 
 namespace {
 
-struct ShownRows
+// The profile's parameters in key order.
+QList<ProfileParameter> ReadParameters(const TNewInifile &ini)
 {
-    QString extension;
-    QHash<QString, QString> values; // group number + "\n" + name in lower case -> shown text
-    QList<ProfileParameter> parameters; // in key order
-};
-
-QString RowKey(ProfileGroup group, const QString &name)
-{
-    return QString::number(static_cast<int>(group)) + QLatin1Char('\n') + name.toLower();
-}
-
-// What the detail panel shows right after the profile was picked: each pick list at its stored
-// choice, each free text as stored. The first row of a name in a group is the one found.
-ShownRows ReadShownRows(TNewInifile &ini)
-{
-    ShownRows rows;
-    rows.extension = QStringLiteral(".") + ProfileType(ini);
+    QList<ProfileParameter> parameters;
     const int count = ProfileParameterCount(ini);
     ProfileGroup previous = ProfileGroup::Advanced;
     for (int i = 0; i < count; ++i) {
-        const ProfileParameter p = ReadProfileParameter(ini, i, previous);
-        previous = p.group;
-        QString shown = p.caption;
-        if (p.isList) {
-            const QStringList items = SplitItemList(p.caption);
-            if (p.index < 0 || p.index >= items.size())
-                throw EListError(p.index);
-            shown = items.at(p.index);
-        }
-        const QString key = RowKey(p.group, p.name);
-        if (!rows.values.contains(key))
-            rows.values.insert(key, shown);
-        rows.parameters << p;
+        parameters << ReadProfileParameter(ini, i, previous);
+        previous = parameters.last().group;
     }
-    return rows;
+    return parameters;
 }
 
 // A pick list that offers a custom entry takes text of the user's own, as "Video Size" does.
@@ -84,20 +58,22 @@ QString ShownChoice(const ProfileParameter &p, const QString &choice)
                            .arg(p.name, choice, captions.join(QStringLiteral(", "))));
 }
 
-void ApplySettings(ShownRows &rows, const QList<QPair<QString, QString>> &settings)
+// Each --set choice made as the user would make it in the panel.
+void ApplySettings(ProfileChoices &choices, const QList<ProfileParameter> &parameters,
+                   const QList<QPair<QString, QString>> &settings)
 {
     for (const auto &[name, choice] : settings) {
-        const auto p = std::find_if(rows.parameters.cbegin(), rows.parameters.cend(), [&name](const ProfileParameter &q) {
+        const auto p = std::find_if(parameters.cbegin(), parameters.cend(), [&name](const ProfileParameter &q) {
             return q.name.compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (p == rows.parameters.cend()) {
+        if (p == parameters.cend()) {
             QStringList names;
-            for (const ProfileParameter &q : std::as_const(rows.parameters))
+            for (const ProfileParameter &q : parameters)
                 names << q.name;
             throw TessivoError(QStringLiteral("--set \"%1=%2\": the profile has no parameter \"%1\"; its parameters: %3")
                                    .arg(name, choice, names.join(QStringLiteral(", "))));
         }
-        rows.values.insert(RowKey(p->group, p->name), ShownChoice(*p, choice));
+        choices.setShown(p->group, p->name, ShownChoice(*p, choice));
     }
 }
 
@@ -117,12 +93,10 @@ CliProfile CliProfile::LoadFile(const QString &path, const QList<QPair<QString, 
         throw EFOpenError(path, QStringLiteral("No such file"));
     // Read once and written back once, as the window's run does; an error leaves it unwritten.
     auto ini = std::make_unique<TNewInifile>(path);
-    ShownRows rows = ReadShownRows(*ini);
-    ApplySettings(rows, settings);
-    profile.outputExtension = rows.extension;
-    const ProfileRowValue shown = [&rows](ProfileGroup group, const QString &row) {
-        return rows.values.value(RowKey(group, row));
-    };
+    profile.choices = ProfileChoices::stored(*ini);
+    ApplySettings(profile.choices, ReadParameters(*ini), settings);
+    profile.outputExtension = profile.choices.outputExtension();
+    const ProfileRowValue shown = profile.choices.rowValue();
     profile.arguments = BuildProfileArguments(*ini, shown);
     profile.tracks = ProfileParameterValue(*ini, QStringLiteral("Tracks"), shown);
     profile.encode = ReadEncodeChoices([&ini, &shown](const QString &name) { return ProfileParameterValue(*ini, name, shown); });
@@ -135,10 +109,10 @@ QStringList CliProfile::ParameterLines(const QString &path)
     if (!QFileInfo(path).isFile())
         throw EFOpenError(path, QStringLiteral("No such file"));
     TNewInifile ini(path); // dropped unwritten
-    const ShownRows rows = ReadShownRows(ini);
+    const ProfileChoices stored = ProfileChoices::stored(ini);
     QStringList lines;
-    for (const ProfileParameter &p : rows.parameters) {
-        const QString current = rows.values.value(RowKey(p.group, p.name));
+    for (const ProfileParameter &p : ReadParameters(ini)) {
+        const QString current = stored.shown(p.group, p.name);
         QStringList choices;
         for (const QString &caption : p.isList ? SplitItemList(p.caption) : QStringList{current})
             choices << (caption == current ? QLatin1Char('[') + caption + QLatin1Char(']') : caption);

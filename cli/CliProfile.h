@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/EncodeChoices.h"
+#include "profiles/ProfileChoices.h"
 
 #include <QList>
 #include <QPair>
@@ -16,6 +17,8 @@ struct StorageLocations;
 struct CliProfile
 {
     QString path;
+    // What the detail panel would show once the --set choices are made; the rest is built from it.
+    ProfileChoices choices;
     QString outputExtension; // "." + the profile's type
     QString arguments;       // the transcoder switches, as the window's run builds them
     std::optional<QString> tracks; // the "Tracks" value; none: the transcoder picks the streams

@@ -1,6 +1,7 @@
 #include "profiles/ProfileArguments.h"
 
 #include "platform/TessivoError.h"
+#include "profiles/ProfileChoices.h"
 #include "profiles/ProfileFile.h"
 #include "storage/TNewInifile.h"
 
@@ -84,4 +85,15 @@ std::optional<QString> ProfileParameterValue(TNewInifile &ini, const QString &na
             return ResolveValue(p, RowValue);
     }
     return std::nullopt;
+}
+
+QString BuildProfileArguments(const QString &profilePath, const ProfileChoices &choices)
+{
+    return BuildProfileArguments(profilePath, choices.rowValue());
+}
+
+std::optional<QString> ProfileParameterValue(const QString &profilePath, const QString &name,
+                                             const ProfileChoices &choices)
+{
+    return ProfileParameterValue(profilePath, name, choices.rowValue());
 }

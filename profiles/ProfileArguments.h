@@ -16,6 +16,10 @@ using ProfileRowValue = std::function<QString(ProfileGroup, const QString &name)
 // list too short for the picked item raises EListError and leaves the file as it was.
 QString BuildProfileArguments(const QString &profilePath, const ProfileRowValue &RowValue);
 
+class ProfileChoices;
+// The same with the values the choices show.
+QString BuildProfileArguments(const QString &profilePath, const ProfileChoices &choices);
+
 class TNewInifile;
 // The same from a profile the caller has open (and writes back or drops itself).
 QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue);
@@ -26,3 +30,5 @@ QString BuildProfileArguments(TNewInifile &ini, const ProfileRowValue &RowValue)
 std::optional<QString> ProfileParameterValue(const QString &profilePath, const QString &name,
                                              const ProfileRowValue &RowValue);
 std::optional<QString> ProfileParameterValue(TNewInifile &ini, const QString &name, const ProfileRowValue &RowValue);
+std::optional<QString> ProfileParameterValue(const QString &profilePath, const QString &name,
+                                             const ProfileChoices &choices);

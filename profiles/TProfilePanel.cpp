@@ -87,6 +87,11 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
     // Only the focused group marks its current key cell: a press anywhere repaints them all.
     for (TValueListEditor *group : {vleVideo, vleAudio, vleAdvanced})
         connect(group, &TValueListEditor::MouseDown, this, &TProfilePanel::RepaintAllGroups);
+    // The choices follow every change of the rows: a profile shown, a pick, a typed text, a size.
+    for (const ProfileGroup group : {ProfileGroup::Video, ProfileGroup::Audio, ProfileGroup::Advanced}) {
+        TakeChoices(group);
+        connect(GroupFor(group), &TValueListEditor::StringsChange, this, [this, group] { TakeChoices(group); });
+    }
     if (FKind == Kind::DetailPanel)
         connect(vleVideo, &TValueListEditor::StringsChange, this, &TProfilePanel::vleVideoStringsChange);
     else
@@ -183,6 +188,7 @@ bool TProfilePanel::ShowProfile(const QString &path)
     auto ini = std::make_unique<TNewInifile>(path);
     if (FKind == Kind::DetailPanel) {
         FOutputExtension = QStringLiteral(".") + ProfileType(*ini);
+        FChoices.setOutputExtension(FOutputExtension);
         Q_EMIT OutputExtensionChanged(FOutputExtension);
     }
     const int count = ProfileParameterCount(*ini);
@@ -263,15 +269,28 @@ void TProfilePanel::MarkEncoderRows()
     }
 }
 
+void TProfilePanel::TakeChoices(ProfileGroup group)
+{
+    const TValueListEditor *rows = GroupFor(group);
+    QList<QPair<QString, QString>> shown;
+    for (int row = 0; row < rows->RowCount(); ++row)
+        shown.append({rows->Key(row), WithoutNotAvailable(rows->Value(row))});
+    FChoices.setGroup(group, shown);
+}
+
+QString TProfilePanel::WithoutNotAvailable(QString value)
+{
+    if (value.endsWith(NotAvailableSuffix()))
+        value.chop(NotAvailableSuffix().size());
+    return value;
+}
+
 QString TProfilePanel::RowValue(const TValueListEditor *group, const QString &key)
 {
     const int row = group->FindRow(key);
     if (row < 0)
         return QString();
-    QString value = group->Value(row);
-    if (value.endsWith(NotAvailableSuffix()))
-        value.chop(NotAvailableSuffix().size());
-    return value;
+    return WithoutNotAvailable(group->Value(row));
 }
 
 void TProfilePanel::SetRowValue(TValueListEditor *group, const QString &key, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profiles/ProfileChoices.h"
 #include "profiles/ProfileFile.h"
 
 #include <QPointer>
@@ -53,6 +54,9 @@ public:
     bool ShowProfile(const QString &path);
     // "." + the "Type" of the profile shown last (DetailPanel only); empty until one was shown.
     QString OutputExtension() const { return FOutputExtension; }
+    // What the Video, Audio and Advanced groups show now, the names' own hardware-encoder marks
+    // left out, with the output extension of the profile shown last. A run takes these.
+    const ProfileChoices &Choices() const { return FChoices; }
 
     // DetailPanel: the hardware encoders of a video codec list are tested with that transcoder, off
     // the window's thread, and one that does not work here is shown with NotAvailableSuffix()
@@ -120,6 +124,9 @@ private:
     TValueListEditor *AddGroup(QWidget *box, const QString &name, const QString &caption,
                                const QStringList &designRows, QLabel *&bar, QPushButton *&button);
     QList<TValueListEditor *> Groups() const;
+    // The group's rows changed: the choices take them afresh.
+    void TakeChoices(ProfileGroup group);
+    static QString WithoutNotAvailable(QString value);
     // Marks the hardware encoders of the shown rows whose test says they do not work here.
     void MarkEncoderRows();
 
@@ -142,6 +149,7 @@ private:
 
     Kind FKind;
     QString FOutputExtension;
+    ProfileChoices FChoices;
     // Captions and values of the Video group's pick lists of the profile shown, by key in lower case.
     QHash<QString, QPair<QStringList, QStringList>> FVideoLists;
 };

@@ -6,7 +6,6 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/TProfilePanel.h"
 #include "settings/ProfileEditor.h"
-#include "settings/Preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +22,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -155,13 +153,74 @@ void TSettingForm::BuildGeneralPage()
     speSimultaneous = Named(new QSpinBox(page), QStringLiteral("speSimultaneous"),
                             QStringLiteral("Simultaneous conversions:"));
     // More transcoders than cores only makes each of them slower.
-    speSimultaneous->setRange(1, std::max(1, QThread::idealThreadCount()));
+    speSimultaneous->setRange(1, GeneralSettings::MostSimultaneous());
     speSimultaneous->setValue(1);
     speSimultaneous->setGeometry(184, 352, 57, 21);
     labSimultaneous->setBuddy(speSimultaneous);
     chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), QStringLiteral("Keep the task list between starts"),
                              QRect(24, 376, 337, 17));
     chkKeepDate = makeCheck(QStringLiteral("chkKeepDate"), tr("Keep the input's file date"), QRect(24, 396, 337, 17));
+
+    FGeneral = GeneralSettings();
+    TakeGeneralFromPage();
+    const auto follow = [this] { TakeGeneralFromPage(); };
+    connect(edtOutputDir, &QLineEdit::textChanged, this, follow);
+    connect(cmbSyn, &QComboBox::currentIndexChanged, this, follow);
+    for (QCheckBox *box : {chkOpenDir, chkExit, chkTurnoff, chkKeepTasks, chkKeepDate})
+        connect(box, &QCheckBox::toggled, this, follow);
+    connect(rdbOverWrite, &QRadioButton::toggled, this, follow);
+    connect(speSimultaneous, &QSpinBox::valueChanged, this, follow);
+}
+
+void TSettingForm::TakeGeneralFromPage()
+{
+    // SetGeneral takes the page once it has set every control, so nobody sees half of it.
+    if (FSettingGeneral)
+        return;
+    const GeneralSettings before = FGeneral;
+    FGeneral.outputPath = edtOutputDir->text();
+    FGeneral.synMode = cmbSyn->currentIndex();
+    FGeneral.openDir = chkOpenDir->isChecked();
+    FGeneral.exit = chkExit->isChecked();
+    FGeneral.turnOff = chkTurnoff->isChecked();
+    FGeneral.overwrite = rdbOverWrite->isChecked();
+    FGeneral.simultaneous = speSimultaneous->value();
+    FGeneral.keepTaskList = chkKeepTasks->isChecked();
+    FGeneral.keepInputDate = chkKeepDate->isChecked();
+    if (FGeneral != before)
+        Q_EMIT GeneralChanged();
+}
+
+void TSettingForm::SetGeneral(const GeneralSettings &settings)
+{
+    FSettingGeneral = true;
+    edtOutputDir->setText(settings.outputPath);
+    cmbSyn->setCurrentIndex(settings.synMode >= 0 && settings.synMode < cmbSyn->count() ? settings.synMode : -1);
+    chkOpenDir->setChecked(settings.openDir);
+    chkExit->setChecked(settings.exit);
+    chkTurnoff->setChecked(settings.turnOff);
+    // The two buttons exclude each other; the checked one of a pair cannot be unchecked directly.
+    (settings.overwrite ? rdbOverWrite : rdbRename)->setChecked(true);
+    // The spin box holds the value within its range.
+    speSimultaneous->setValue(settings.simultaneous);
+    chkKeepTasks->setChecked(settings.keepTaskList);
+    chkKeepDate->setChecked(settings.keepInputDate);
+    FSettingGeneral = false;
+    TakeGeneralFromPage();
+}
+
+void TSettingForm::LoadGeneral(void (*load)(const StorageLocations &, std::optional<GeneralSettings> &))
+{
+    std::optional<GeneralSettings> read;
+    try {
+        load(FLocations, read);
+    } catch (...) {
+        if (read)
+            SetGeneral(*read);
+        throw;
+    }
+    if (read)
+        SetGeneral(*read);
 }
 
 void TSettingForm::BuildProfilesPage()
@@ -198,21 +257,6 @@ void TSettingForm::BuildProfilesPage()
     memDescription->hide();
 }
 
-GeneralSettingsControls TSettingForm::GeneralControls() const
-{
-    return {edtOutputDir, cmbSyn, chkOpenDir, chkExit, chkTurnoff, rdbOverWrite, rdbRename, speSimultaneous, chkKeepTasks,
-            chkKeepDate};
-}
-
-bool TSettingForm::OverwriteChosen() const { return rdbOverWrite->isChecked(); }
-bool TSettingForm::RenameChosen() const { return rdbRename->isChecked(); }
-bool TSettingForm::OpenDirChosen() const { return chkOpenDir->isChecked(); }
-bool TSettingForm::ExitChosen() const { return chkExit->isChecked(); }
-bool TSettingForm::TurnOffChosen() const { return chkTurnoff->isChecked(); }
-int TSettingForm::SimultaneousChosen() const { return speSimultaneous->value(); }
-bool TSettingForm::KeepTaskListChosen() const { return chkKeepTasks->isChecked(); }
-bool TSettingForm::KeepInputDateChosen() const { return chkKeepDate->isChecked(); }
-
 QString TSettingForm::PageProfilePath() const
 {
     return ProfilePath(FLocations, cmbProfile->currentText());
@@ -231,7 +275,7 @@ void TSettingForm::FormCreate()
 {
     // Both lists keep the same order, so a position names the same profile in each.
     CopyProfileList();
-    LoadGeneralSettings(FLocations, GeneralControls());
+    LoadGeneral(&GeneralSettings::Load);
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -267,7 +311,7 @@ void TSettingForm::FormClose()
 void TSettingForm::btnOKClick()
 {
     FMain.edtOutputdir->setText(edtOutputDir->text());
-    SaveGeneralSettings(FLocations, GeneralControls());
+    FGeneral.Save(FLocations);
     // The page's choices go into its profile; the main window shows them when it shows the same one.
     // A shipped profile that cannot be written gets the user's own copy of the same name instead.
     const QString path = PageProfilePath();
@@ -295,7 +339,7 @@ void TSettingForm::btnDefaultClick()
     if (!FServices.messages.askYesNo(this, QStringLiteral("Load Default"),
                                      QStringLiteral("Are you sure to load the default preferences?")))
         return;
-    LoadDefaultGeneralSettings(FLocations, GeneralControls());
+    LoadGeneral(&GeneralSettings::LoadDefault);
 }
 
 void TSettingForm::sbtnBrowseClick()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "settings/GeneralSettingsControls.h"
-#include "settings/IGeneralSettings.h"
+#include "settings/GeneralSettings.h"
 #include "settings/MainWindowLink.h"
 #include "storage/StorageLocations.h"
 
@@ -24,10 +23,10 @@ class QToolButton;
 class TProfilePanel;
 class TValueListEditor;
 
-// The Settings dialog: the General page (the live General settings) and the Profiles page (the
-// profile editor). One instance lives as long as the main window; closing only hides it. It is
-// not modal, but the main window takes no input while it is open.
-class TSettingForm : public QWidget, public IGeneralSettings
+// The Settings dialog: the General page, which edits the General settings, and the Profiles page
+// (the profile editor). One instance lives as long as the main window; closing only hides it. It
+// is not modal, but the main window takes no input while it is open.
+class TSettingForm : public QWidget
 {
     Q_OBJECT
 
@@ -36,17 +35,11 @@ public:
     TSettingForm(const StorageLocations &locations, Services &services, const MainWindowLink &main);
     ~TSettingForm() override;
 
-    bool OverwriteChosen() const override;
-    bool RenameChosen() const override;
-    bool OpenDirChosen() const override;
-    bool ExitChosen() const override;
-    bool TurnOffChosen() const override;
-    int SimultaneousChosen() const override;
-    bool KeepInputDateChosen() const override;
-    // The list is kept at a normal close and comes back at the next start.
-    bool KeepTaskListChosen() const;
-
-    GeneralSettingsControls GeneralControls() const;
+    // The General settings in force: every change on the General page counts at once, whether
+    // the dialog is then closed with OK or Cancel.
+    const GeneralSettings &General() const { return FGeneral; }
+    // Shows these settings on the General page; they are in force from now on.
+    void SetGeneral(const GeneralSettings &settings);
     // The Profiles page's profile path: the file of the page chooser's profile, the user's own first.
     QString PageProfilePath() const;
     // Copies the main window's profile list into the page's chooser, keeping the chosen name.
@@ -96,6 +89,10 @@ public:
     QFrame *Bevel1 = nullptr;
     QPlainTextEdit *memDescription = nullptr;
 
+Q_SIGNALS:
+    // The General settings changed: on the page, by Load Default, or by SetGeneral.
+    void GeneralChanged();
+
 public Q_SLOTS:
     void btnOKClick();
     void btnCancelClick();
@@ -117,12 +114,18 @@ private:
     void FormShow();
     void FormClose();
     void BuildGeneralPage();
+    // The General page's controls changed: the settings follow them.
+    void TakeGeneralFromPage();
+    // Load and Load Default: what was read reaches the page even when writing the file back fails.
+    void LoadGeneral(void (*load)(const StorageLocations &, std::optional<GeneralSettings> &));
     void BuildProfilesPage();
     QString SaveDialogStart() const;
 
     StorageLocations FLocations;
     Services &FServices;
     MainWindowLink FMain;
+    GeneralSettings FGeneral;
+    bool FSettingGeneral = false;
     // The save dialog opens with the path chosen last.
     QString FSaveDialogPath;
 };

@@ -1,17 +1,19 @@
 #include "app/TMainForm.h"
+#include "app/TConversionRun.h"
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionOutput.h"
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
-#include "convert/TConversionRun.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
+#include "profiles/TProfilePanel.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 #include "tests/support/AddEnded.h"
+#include "tests/support/ArgumentsProfile.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
@@ -68,8 +70,6 @@ struct RunFixture
         // Typed without the trailing separator: the run adds it.
         form->edtOutputdir->setText(outputFolder());
         form->OutputExtension = QStringLiteral(".mp4");
-        if (!shippedProfiles)
-            run()->BuildProfileArguments = [this](const QString &) { return profileArguments; };
     }
 
     TConversionRun *run() const { return form->ConversionRun; }
@@ -143,7 +143,9 @@ struct RunFixture
     QTemporaryDir in;
     QTemporaryDir out;
     std::unique_ptr<TMainForm> form;
-    QString profileArguments;
+
+    // The switches the next Start builds: a profile that has exactly these, picked in the window.
+    void setProfileArguments(const QString &arguments) { QVERIFY(PickArgumentsProfile(*form, folder, arguments)); }
 };
 
 // Takes every free file descriptor away for as long as it lives, so that no pipe can be made.
@@ -213,6 +215,8 @@ private slots:
     void timerShowsElapsedAndRemaining();
     void stopWhileIdleDoesNothing();
     void stopBetweenTasksStopsTheNextTask();
+    void finishedTasksCarryTheirOutcome_data();
+    void finishedTasksCarryTheirOutcome();
     void startFailureReturnsToIdle();
     void pipeFailureReturnsToIdle();
     void argumentErrorLeavesTheWindowIdle();
@@ -479,7 +483,7 @@ void ConversionTest::commandLinesAndArguments()
 {
     RunFixture f;
     f.script("delay_ms=0\nchunks=2");
-    f.profileArguments = QStringLiteral(" -vcodec libx264 -s 320x240");
+    f.setProfileArguments(QStringLiteral(" -vcodec libx264 -s 320x240"));
     const QString a = f.input(QStringLiteral("my clip é.avi"));
     const QString b = f.input(QStringLiteral("-b.avi"));
     f.addRow(a, QStringLiteral("00:00:05.5"), QStringLiteral("00:00:01.5"));
@@ -752,6 +756,50 @@ void ConversionTest::stopWhileIdleDoesNothing()
     QVERIFY(f.ts.messages.boxes.isEmpty());
 }
 
+void ConversionTest::finishedTasksCarryTheirOutcome_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QList<int>>("outcomes"); // JobOutcome of each row, in the order they end
+    QTest::addColumn<QStringList>("statuses");
+    const int complete = int(JobOutcome::Complete);
+    const int failed = int(JobOutcome::Failed);
+    const int stopped = int(JobOutcome::Stopped);
+    QTest::newRow("complete, then failed") << QStringList{QStringLiteral("a.avi"), QStringLiteral("bad.avi")}
+                                           << QList<int>{complete, failed}
+                                           << QStringList{QStringLiteral("Complete"), QStringLiteral("Failed")};
+    QTest::newRow("stopped") << QStringList{QStringLiteral("a.avi"), QStringLiteral("hang.avi"), QStringLiteral("c.avi")}
+                             << QList<int>{complete, stopped}
+                             << QStringList{QStringLiteral("Complete"), QStringLiteral("Stop"), QStringLiteral("OK")};
+}
+
+// How a task ended reaches the window as a value, in the order the tasks end; the words are only
+// the row's.
+void ConversionTest::finishedTasksCarryTheirOutcome()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QList<int>, outcomes);
+    QFETCH(QStringList, statuses);
+    RunFixture f;
+    f.script("delay_ms=0\nchunks=2\nfail_input=bad\nhang_input=hang");
+    for (const QString &input : inputs)
+        f.addRow(f.input(input), QStringLiteral("00:00:05.0"));
+    QList<int> told;
+    connect(f.run(), &TConversionRun::taskStarted, this, [&](int row) {
+        if (inputs.at(row).startsWith(QLatin1String("hang")))
+            QTimer::singleShot(100, f.form.get(), [&f] { QTest::mouseClick(f.form->tbtnStop, Qt::LeftButton); });
+    });
+    connect(f.run(), &TConversionRun::taskFinished, this, [&](int row, JobOutcome outcome) {
+        QCOMPARE(row, int(told.size()));
+        told << int(outcome);
+    });
+    QVERIFY(f.startAndWait());
+    QCOMPARE(told, outcomes);
+    for (int row = 0; row < statuses.size(); ++row)
+        QCOMPARE(f.status(row), statuses.at(row));
+    const int failedCount = int(std::count(told.begin(), told.end(), int(JobOutcome::Failed)));
+    QCOMPARE(f.run()->FailedCount, failedCount);
+}
+
 void ConversionTest::stopBetweenTasksStopsTheNextTask()
 {
     RunFixture f;
@@ -819,8 +867,13 @@ void ConversionTest::argumentErrorLeavesTheWindowIdle()
     RunFixture f;
     f.script("delay_ms=0\nchunks=1");
     f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
-    // A profile whose value list is shorter than its caption list.
-    f.run()->BuildProfileArguments = [](const QString &) -> QString { throw EListError(3); };
+    // A profile whose value list is shorter than its caption list, showing the item it lacks.
+    f.folder.write(QStringLiteral("Profiles/Short.apf"), "[Main]\r\nPara=1\r\n0=P\r\n[P]\r\nSort=1\r\ncmd=-q\r\n"
+                                                         "Caption=A,B,C,D,\r\nValue=a,b,\r\nIndex=3\r\n");
+    f.form->RefreshProfileList();
+    f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(QStringLiteral("Short")));
+    f.form->cmbProfileChange();
+    QCOMPARE(TProfilePanel::RowValue(f.form->ProfilePanel->vleVideo, QStringLiteral("P")), QStringLiteral("D"));
     QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
     QTest::qWait(100);
     QCOMPARE(f.ts.messages.errors(), QStringList{QStringLiteral("List index out of bounds (3)")});
@@ -1026,7 +1079,7 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
 void ConversionTest::realBatch()
 {
     RunFixture f(ProgramFolder::Transcoder::Real);
-    f.profileArguments = QStringLiteral(" -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    f.setProfileArguments(QStringLiteral(" -c:v libx264 -preset ultrafast -pix_fmt yuv420p"));
     f.form->SettingForm->rdbRename->setChecked(true);
     const QString cut = f.input(QStringLiteral("cut.mp4"));
     const QString odd = f.input(QStringLiteral("odd.mkv"));
@@ -1069,7 +1122,7 @@ void ConversionTest::realBatch()
 void ConversionTest::realStopInTheMiddle()
 {
     RunFixture f(ProgramFolder::Transcoder::Real);
-    f.profileArguments = QStringLiteral(" -c:v libx264 -preset veryslow");
+    f.setProfileArguments(QStringLiteral(" -c:v libx264 -preset veryslow"));
     const QString longClip = f.input(QStringLiteral("long.mp4"));
     const QString later = f.input(QStringLiteral("later.mp4"));
     QVERIFY(MakeClip(longClip, 30.0, QStringLiteral("640x480")));

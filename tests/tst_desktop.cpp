@@ -1,5 +1,5 @@
 #include "app/TMainForm.h"
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/LogindSleepInhibitor.h"
 #include "platform/QtServices.h"
@@ -286,14 +286,13 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
     QVERIFY(AddEnded(*w.form));
     QCOMPARE(w.form->ltvTask->topLevelItemCount(), inputs.size());
     w.form->edtOutputdir->setText(w.out.path());
-    w.form->ConversionRun->BuildProfileArguments = [](const QString &) { return QString(); };
     w.form->SettingForm->speSimultaneous->setValue(simultaneous);
     w.setActive(watched);
 
     // Held while the tasks convert; the end is told before the closing box, which waits for the user.
     QList<bool> heldAtTaskEnds;
     connect(w.form->ConversionRun, &TConversionRun::taskFinished, w.form.get(),
-            [&](int row, const QString &) {
+            [&](int row, JobOutcome) {
                 if (row == 0)
                     heldAtTaskEnds << w.ts.sleep.held;
             });
@@ -394,7 +393,6 @@ void DesktopTest::offeredInputsWaitForTheRunsEnd()
     QVERIFY(AddEnded(*w.form));
     w.file(QStringLiteral("late.mp4"));
     w.form->edtOutputdir->setText(w.out.path());
-    w.form->ConversionRun->BuildProfileArguments = [](const QString &) { return QString(); };
     QSignalSpy started(w.form->ConversionRun, &TConversionRun::taskStarted);
     w.form->tbtnStartClick();
     QTRY_COMPARE(started.count(), 1);

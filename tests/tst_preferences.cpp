@@ -150,7 +150,7 @@ void TestPreferences::generalKeysRead()
     TMainForm form(folder->path(), FServices->services, {});
     TSettingForm *s = form.SettingForm;
     QCOMPARE(s->chkKeepTasks->isChecked(), keep);
-    QCOMPARE(s->KeepTaskListChosen(), keep);
+    QCOMPARE(s->General().keepTaskList, keep);
     QCOMPARE(s->cmbSyn->currentIndex(), syn);
     QCOMPARE(s->chkOpenDir->isChecked(), openDir);
     QCOMPARE(s->chkExit->isChecked(), exit);
@@ -158,12 +158,12 @@ void TestPreferences::generalKeysRead()
     QCOMPARE(s->rdbOverWrite->isChecked(), overwrite);
     QCOMPARE(s->rdbRename->isChecked(), !overwrite);
     // What the run asks for.
-    const IGeneralSettings &live = *s;
-    QCOMPARE(live.OverwriteChosen(), overwrite);
-    QCOMPARE(live.RenameChosen(), !overwrite);
-    QCOMPARE(live.OpenDirChosen(), openDir);
-    QCOMPARE(live.ExitChosen(), exit);
-    QCOMPARE(live.TurnOffChosen(), turnOff);
+    const GeneralSettings &live = s->General();
+    QCOMPARE(live.overwrite, overwrite);
+    QCOMPARE(live.rename(), !overwrite);
+    QCOMPARE(live.openDir, openDir);
+    QCOMPARE(live.exit, exit);
+    QCOMPARE(live.turnOff, turnOff);
     // The page's state is what the exit writes: a Syn Mode outside the list comes back as -1.
     form.close();
     QVERIFY(folder->read(QStringLiteral("Preferences.ini")).contains("Syn Mode=" + QByteArray::number(syn) + "\r\n"));
@@ -344,8 +344,8 @@ void TestPreferences::loadDefaultThenCancelStaysInForce()
     QCOMPARE(folder->read(QStringLiteral("Preferences.ini")), file);
     QTest::mouseClick(s->btnCancel, Qt::LeftButton);
     QVERIFY(!s->isVisible());
-    QVERIFY(s->OverwriteChosen());
-    QVERIFY(!s->OpenDirChosen() && !s->ExitChosen() && !s->TurnOffChosen());
+    QVERIFY(s->General().overwrite);
+    QVERIFY(!s->General().openDir && !s->General().exit && !s->General().turnOff);
     // Cancel left the main window's folder alone; the exit writes the defaults in force.
     QCOMPARE(form.edtOutputdir->text(), QStringLiteral("/main/"));
     form.close();
@@ -451,7 +451,7 @@ void TestPreferences::simultaneousConversions()
     TSettingForm *s = form.SettingForm;
     QCOMPARE(s->speSimultaneous->minimum(), 1);
     QCOMPARE(s->speSimultaneous->value(), loaded);
-    QCOMPARE(s->SimultaneousChosen(), loaded);
+    QCOMPARE(s->General().simultaneous, loaded);
     QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
     FServices->messages.answerYes = true;
     QTest::mouseClick(s->btnDefault, Qt::LeftButton);
@@ -491,15 +491,15 @@ void TestPreferences::keepInputDate()
     QCOMPARE(s->chkKeepDate->text(), caption);
     QCOMPARE(s->chkKeepDate->accessibleName(), caption);
     QCOMPARE(s->chkKeepDate->isChecked(), loaded);
-    const IGeneralSettings &live = *s;
-    QCOMPARE(live.KeepInputDateChosen(), loaded);
+    const GeneralSettings &live = s->General();
+    QCOMPARE(live.keepInputDate, loaded);
     QTest::mouseClick(form.tbtnSetting, Qt::LeftButton);
     FServices->messages.answerYes = true;
     QTest::mouseClick(s->btnDefault, Qt::LeftButton);
     QCOMPARE(s->chkKeepDate->isChecked(), loadedDefault);
     // The user's click on the box, then OK: what is in force is stored in "Main".
     QTest::mouseClick(s->chkKeepDate, Qt::LeftButton, {}, QPoint(6, s->chkKeepDate->height() / 2));
-    QCOMPARE(live.KeepInputDateChosen(), !loadedDefault);
+    QCOMPARE(live.keepInputDate, !loadedDefault);
     QTest::mouseClick(s->btnOK, Qt::LeftButton);
     const QByteArray stored = QByteArray("Keep Input Date=") + (loadedDefault ? "0" : "1") + "\r\n";
     const QByteArray written = folder->read(QStringLiteral("Preferences.ini"));
@@ -549,9 +549,9 @@ void TestPreferences::keepInputDateJoinsAFileOfEarlierKeys()
     QCOMPARE(again.cmbProfile->currentIndex(), 1);
     QCOMPARE(again.edtOutputdir->text(), QStringLiteral("/main/"));
     QCOMPARE(t->cmbSyn->currentIndex(), 2);
-    QVERIFY(!t->OpenDirChosen() && t->ExitChosen() && !t->TurnOffChosen() && t->RenameChosen());
-    QCOMPARE(t->SimultaneousChosen(), 1);
-    QVERIFY(t->KeepTaskListChosen());
+    QVERIFY(!t->General().openDir && t->General().exit && !t->General().turnOff && t->General().rename());
+    QCOMPARE(t->General().simultaneous, 1);
+    QVERIFY(t->General().keepTaskList);
 }
 
 void TestPreferences::unreadablePreferencesShowErrorBox()

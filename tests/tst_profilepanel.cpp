@@ -2,16 +2,19 @@
 #include "convert/HardwareEncoderCheck.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileArguments.h"
+#include "profiles/ProfileChoices.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TSizeForm.h"
 #include "profiles/TValueListEditor.h"
 #include "settings/ProfileEditor.h"
+#include "storage/TNewInifile.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLabel>
@@ -101,6 +104,8 @@ class TestProfilePanel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void choicesFollowTheRows_data();
+    void choicesFollowTheRows();
     void designRowsBeforeAnyProfile();
     void showProfileFillsGroups();
     void showProfileKeepsOutputGroupAndRewritesFile();
@@ -132,6 +137,52 @@ private Q_SLOTS:
     void qualityRowOnlyWhereItApplies();
     void qualityRowFollowsTheBitRateList();
 };
+
+void TestProfilePanel::choicesFollowTheRows_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir shipped(qEnvironmentVariable("TESSIVO_PROFILES"));
+    for (const QFileInfo &f : shipped.entryInfoList({QStringLiteral("*.apf")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(f.completeBaseName())) << f.absoluteFilePath();
+}
+
+// The panel's choices are what its rows show, however they change; built into switches they give
+// what reading the rows themselves gives, and a freshly shown profile's are the stored ones that
+// tessivo-cli starts from.
+void TestProfilePanel::choicesFollowTheRows()
+{
+    QFETCH(QString, path);
+    ProgramFolder folder(ProgramFolder::Transcoder::None);
+    // A copy: showing and building write the profile back.
+    const QString copy = folder.write(QStringLiteral("Profiles/p.apf"), ReadAll(path));
+    TProfilePanel panel(TProfilePanel::Kind::DetailPanel);
+    QVERIFY(panel.ShowProfile(copy));
+    {
+        TNewInifile ini(copy); // dropped unwritten
+        QVERIFY(panel.Choices() == ProfileChoices::stored(ini));
+    }
+    const auto rowValue = [&panel](ProfileGroup group, const QString &name) {
+        return TProfilePanel::RowValue(panel.GroupFor(group), name);
+    };
+    QCOMPARE(BuildProfileArguments(copy, panel.Choices()), BuildProfileArguments(copy, rowValue));
+    // Every pick list at its last item (a size of one's own where it offers one), every free text
+    // the user may edit typed anew.
+    for (TValueListEditor *group : {panel.vleVideo, panel.vleAudio, panel.vleAdvanced}) {
+        for (int row = 0; row < group->RowCount(); ++row) {
+            const QStringList items = group->PickList(row);
+            if (items.contains(QStringLiteral("Custom Size")))
+                group->SetValue(row, QStringLiteral("720x576"));
+            else if (!items.isEmpty())
+                group->SetValue(row, items.last());
+            else if (!group->IsReadOnly(row))
+                group->SetValue(row, QStringLiteral("a b"));
+        }
+    }
+    QCOMPARE(BuildProfileArguments(copy, panel.Choices()), BuildProfileArguments(copy, rowValue));
+    QCOMPARE(ProfileParameterValue(copy, QStringLiteral("Tracks"), panel.Choices()),
+             ProfileParameterValue(copy, QStringLiteral("Tracks"), rowValue));
+    QCOMPARE(panel.Choices().outputExtension(), panel.OutputExtension());
+}
 
 void TestProfilePanel::designRowsBeforeAnyProfile()
 {
@@ -683,6 +734,8 @@ void TestProfilePanel::unusableHardwareEncodersAreMarked()
     QCOMPARE(BuildProfileArguments(path, rowValue), QStringLiteral(" -c:v h264_vaapi"));
     video->SetValue(0, pickList.at(2));
     QCOMPARE(BuildProfileArguments(path, rowValue), QStringLiteral(" -c:v h264_nvenc"));
+    // The panel's choices name the encoder without the mark, as the rows are read.
+    QCOMPARE(BuildProfileArguments(path, panel.Choices()), QStringLiteral(" -c:v h264_nvenc"));
     const QByteArray stored = ReadAll(path);
     QVERIFY(stored.contains("Caption=H.264,H.264 VAAPI,H.264 NVENC,"));
     QVERIFY(stored.contains("Value=libx264,h264_vaapi,h264_nvenc,"));

@@ -318,7 +318,7 @@ void TestSettingForm::generalPageRowsFitThePage()
     QCOMPARE(QApplication::focusWidget(), f.s->chkKeepDate);
     // Space toggles the focused box, as a click does.
     QTest::keyClick(f.s->chkKeepDate, Qt::Key_Space);
-    QVERIFY(f.s->KeepInputDateChosen());
+    QVERIFY(f.s->General().keepInputDate);
 }
 
 void TestSettingForm::browse_data()

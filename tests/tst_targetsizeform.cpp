@@ -1,5 +1,7 @@
 #include "app/TMainForm.h"
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
+#include "convert/VideoQuality.h"
+#include "profiles/ProfileArguments.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TTargetSizeForm.h"
 #include "profiles/TValueListEditor.h"
@@ -39,7 +41,13 @@ struct Fixture
     TValueListEditor *video() const { return form->ProfilePanel->vleVideo; }
     QString targetSize() const { return TProfilePanel::RowValue(video(), QStringLiteral("Target Size")); }
     // What a run started now reads from the panel.
-    qint64 runBytes() const { return form->ConversionRun->EncodeChoicesFor(path).targetBytes; }
+    qint64 runBytes() const
+    {
+        const ConversionRequest request = form->RunRequest();
+        return ReadEncodeChoices([&](const QString &name) {
+                   return ProfileParameterValue(path, name, request.profile);
+               }).targetBytes;
+    }
 
     // Picks the last item of the row's drop-down list, "Custom size", with the keyboard.
     bool chooseCustomSize() const

@@ -1,11 +1,12 @@
 #include "app/TMainForm.h"
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 #include "tasks/TaskColumnSizer.h"
 #include "platform/TessivoError.h"
 #include "tasks/TLogForm.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/AddEnded.h"
+#include "tests/support/ArgumentsProfile.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -596,8 +597,7 @@ void TestTaskList::logShowsTheTranscoderAsRunOverTheWindow()
     QVERIFY(AddEnded(form));
     QTRY_COMPARE(form.ltvTask->topLevelItem(0)->text(3), QStringLiteral("OK"));
     form.edtOutputdir->setText(out.path());
-    form.OutputExtension = QStringLiteral(".avi");
-    form.ConversionRun->BuildProfileArguments = [](const QString &) { return QStringLiteral(" -c:v mpeg4"); };
+    QVERIFY(PickArgumentsProfile(form, folder, QStringLiteral(" -c:v mpeg4"), QStringLiteral("avi")));
     QSignalSpy ended(form.ConversionRun, &TConversionRun::runEnded);
     form.tbtnStartClick();
     QVERIFY(ended.wait(60000));

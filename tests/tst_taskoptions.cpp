@@ -1,5 +1,5 @@
 #include "app/TMainForm.h"
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TValueListEditor.h"
 #include "tasks/ProbeReport.h"

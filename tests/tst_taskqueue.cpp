@@ -1,5 +1,5 @@
 #include "app/TMainForm.h"
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 #include "platform/TessivoError.h"
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
@@ -623,11 +623,12 @@ void TestTaskQueue::restoreBringsBackItsRun()
     QCOMPARE(form->cmbProfile->currentText(), profile);
     QCOMPARE(form->OutputExtension, profile.startsWith(QLatin1String("MKV")) ? QStringLiteral(".mkv") : QStringLiteral(".avi"));
     QCOMPARE(form->edtOutputdir->text(), expectedFolder);
-    QCOMPARE(form->SettingForm->RenameChosen(), rename);
-    QCOMPARE(form->SettingForm->SimultaneousChosen(), simultaneous);
-    QCOMPARE(form->SettingForm->OpenDirChosen(), openDir);
-    QCOMPARE(form->SettingForm->KeepInputDateChosen(), keepDate);
-    QVERIFY(!form->SettingForm->ExitChosen() && !form->SettingForm->TurnOffChosen());
+    const GeneralSettings &general = form->SettingForm->General();
+    QCOMPARE(general.rename(), rename);
+    QCOMPARE(general.simultaneous, simultaneous);
+    QCOMPARE(general.openDir, openDir);
+    QCOMPARE(general.keepInputDate, keepDate);
+    QVERIFY(!general.exit && !general.turnOff);
     for (const QString &path : cutOff)
         QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
     QCOMPARE(f.list()->topLevelItem(0)->text(3), QStringLiteral("OK"));
@@ -832,7 +833,7 @@ void TestTaskQueue::killedDuringRunComesBack()
     QCOMPARE(form.cmbProfile->currentText(), profile);
     QCOMPARE(form.OutputExtension, QStringLiteral(".mkv"));
     QCOMPARE(form.edtOutputdir->text(), out.path());
-    QVERIFY(form.SettingForm->RenameChosen());
+    QVERIFY(form.SettingForm->General().rename());
     QCOMPARE(TemporaryFilesIn(out.path()), QStringList());
 }
 

@@ -1,10 +1,12 @@
-#include "convert/TConversionRun.h"
+#include "app/TConversionRun.h"
 
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
+#include "convert/VideoQuality.h"
 #include "platform/RunGuarded.h"
 #include "platform/Services.h"
+#include "profiles/ProfileArguments.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
@@ -25,22 +27,19 @@ QString Percent(const QProgressBar *bar)
     return QString::number(bar->value()) + QLatin1Char('%');
 }
 
-// Restores the commands when Start is left by an error before the run began.
-class EnableOnUnwind
+// The task list's words for how a task ended.
+QString StatusText(JobOutcome outcome)
 {
-public:
-    explicit EnableOnUnwind(const std::function<void()> &enable) : m_enable(enable) {}
-    ~EnableOnUnwind()
-    {
-        if (m_armed && m_enable)
-            m_enable();
+    switch (outcome) {
+    case JobOutcome::Complete:
+        return QStringLiteral("Complete");
+    case JobOutcome::Failed:
+        return QStringLiteral("Failed");
+    case JobOutcome::Stopped:
+        break;
     }
-    void release() { m_armed = false; }
-
-private:
-    const std::function<void()> &m_enable;
-    bool m_armed = true;
-};
+    return QStringLiteral("Stop");
+}
 
 } // namespace
 
@@ -77,7 +76,7 @@ TranscoderProcess *TConversionRun::Transcoder() const
     return m_engine->transcoder(CurrentRow);
 }
 
-void TConversionRun::tbtnStartClick(const QString &profilePath)
+void TConversionRun::tbtnStartClick(const ConversionRequest &request)
 {
     m_view.ltvTask->setFocus();
     if (!QFileInfo(m_view.edtOutputdir->text()).isDir()) {
@@ -88,13 +87,24 @@ void TConversionRun::tbtnStartClick(const QString &profilePath)
     }
     if (m_view.ltvTask->topLevelItemCount() == 0 || m_engine->isRunning())
         return;
-    if (DisableCommands)
-        DisableCommands();
-    EnableOnUnwind guard(EnableCommands);
-    const QString arguments = BuildProfileArguments ? BuildProfileArguments(profilePath) : QString();
-    const std::optional<QString> tracks = TracksChoice ? TracksChoice(profilePath) : std::nullopt;
-    const EncodeChoices encode = EncodeChoicesFor ? EncodeChoicesFor(profilePath) : EncodeChoices();
-    guard.release();
+    m_request = request;
+    TranscoderPath = request.transcoderPath;
+    Q_EMIT runStarting();
+    // Built once per run from the profile file and the values its panel showed at Start. An error
+    // here ends Start before the run begins, and the commands come back.
+    QString arguments;
+    std::optional<QString> tracks;
+    EncodeChoices encode;
+    try {
+        arguments = ::BuildProfileArguments(request.profilePath, request.profile);
+        tracks = ProfileParameterValue(request.profilePath, QStringLiteral("Tracks"), request.profile);
+        encode = ReadEncodeChoices([&request](const QString &name) {
+            return ProfileParameterValue(request.profilePath, name, request.profile);
+        });
+    } catch (...) {
+        Q_EMIT runIdle();
+        throw;
+    }
     RunConversion(arguments, tracks, encode);
 }
 
@@ -120,7 +130,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
     CurrentRow = -1;
     m_view.timerTime->start();
 
-    const QString extension = OutputExtension ? OutputExtension() : QString();
+    const QString extension = m_request.outputExtension;
     m_records.clear();
     QList<ConversionJob> jobs;
     for (int row = 0; row < m_view.ltvTask->topLevelItemCount(); ++row) {
@@ -134,14 +144,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
         jobs << JobForTask(record, extension, profileArguments, tracks, encode);
         m_records << record;
     }
-    const TRunChoices choices = Choices ? Choices() : TRunChoices();
-    ConversionOptions options;
-    options.transcoderPath = TranscoderPath;
-    options.outputFolder = m_view.edtOutputdir->text();
-    options.rename = choices.Rename;
-    options.simultaneous = choices.Simultaneous;
-    options.keepInputDate = choices.KeepInputDate;
-    m_engine->start(jobs, options);
+    m_engine->start(jobs, m_request.general.RunOptions(TranscoderPath, m_view.edtOutputdir->text()));
 }
 
 void TConversionRun::JobStarted(int row)
@@ -155,7 +158,7 @@ void TConversionRun::JobStarted(int row)
     ShowConvertingFiles();
     ShowTaskProgress(row, 0);
     ShowCurrent();
-    emit taskStarted(row);
+    Q_EMIT taskStarted(row);
 }
 
 void TConversionRun::JobProgress(int row)
@@ -234,22 +237,18 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
         SetTaskLog(item, TranscoderPath, log.commandLine, log.output, notes);
     if (outcome == JobOutcome::Stopped) {
-        SetStatus(row, QStringLiteral("Stop"));
-        emit taskFinished(row, QStringLiteral("Stop"));
+        SetStatus(row, StatusText(outcome));
+        Q_EMIT taskFinished(row, outcome);
         return;
     }
-    const bool complete = outcome == JobOutcome::Complete;
-    if (complete) {
-        SetStatus(row, QStringLiteral("Complete"));
-    } else {
+    if (outcome == JobOutcome::Failed)
         ++FailedCount;
-        SetStatus(row, QStringLiteral("Failed"), reason);
-    }
+    SetStatus(row, StatusText(outcome), outcome == JobOutcome::Failed ? reason : QString());
     if (row == CurrentRow)
         TaskPosition = m_engine->position(row);
     if (!m_engine->isStopping())
         ShowBars();
-    emit taskFinished(row, complete ? QStringLiteral("Complete") : QStringLiteral("Failed"));
+    Q_EMIT taskFinished(row, outcome);
 
     // The next task's bar starts from nothing; after the last task both keep their final values.
     const bool last = row + 1 >= m_view.ltvTask->topLevelItemCount();
@@ -262,7 +261,7 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
 
 void TConversionRun::RunFinished(RunEnd end)
 {
-    emit runOver();
+    Q_EMIT runOver();
     switch (end) {
     case RunEnd::Finished:
         EndOfRunActions();
@@ -311,18 +310,16 @@ void TConversionRun::timerTimeTimer()
 void TConversionRun::EndOfRunActions()
 {
     m_view.timerTime->stop();
-    const TRunChoices choices = Choices ? Choices() : TRunChoices();
-    if (choices.TurnOff) {
+    const GeneralSettings &choices = m_request.general;
+    if (choices.turnOff) {
         m_services.power.powerOff();
         EndRun();
-        if (CloseMainWindow)
-            CloseMainWindow();
+        Q_EMIT closeRequested();
         return;
     }
-    if (choices.Exit) {
+    if (choices.exit) {
         EndRun();
-        if (CloseMainWindow)
-            CloseMainWindow();
+        Q_EMIT closeRequested();
         return;
     }
     const int tasks = m_view.ltvTask->topLevelItemCount();
@@ -334,7 +331,7 @@ void TConversionRun::EndOfRunActions()
             m_view.owner, QStringLiteral("Complete"),
             QStringLiteral("The coversion is completed, but %1 of %2 tasks failed.").arg(FailedCount).arg(tasks));
     }
-    if (choices.OpenDir)
+    if (choices.openDir)
         m_services.desktop.open(m_view.edtOutputdir->text());
     ReturnToIdle();
     EndRun();
@@ -361,9 +358,8 @@ void TConversionRun::ReturnToIdle()
 
 void TConversionRun::EndRun()
 {
-    if (EnableCommands)
-        EnableCommands();
-    emit runEnded();
+    Q_EMIT runIdle();
+    Q_EMIT runEnded();
 }
 
 void TConversionRun::SetStatus(int row, const QString &status, const QString &toolTip)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ConversionRequest.h"
 #include "convert/ConversionJob.h"
 #include "tasks/ltvItemData.h"
 #include "transcoder/TranscoderProcess.h"
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -36,24 +36,15 @@ struct TConversionView
     QTimer *timerTime = nullptr;
 };
 
-// The General settings the run consults, read at the moment it needs them.
-struct TRunChoices
-{
-    bool Rename = false;  // keep an existing output file, give the new one an index
-    bool OpenDir = true;  // open the output folder after a completed batch
-    bool Exit = false;    // close the program after a completed batch
-    bool TurnOff = false; // power the computer off after a completed batch
-    int Simultaneous = 1; // conversions at once
-    bool KeepInputDate = false; // a complete output gets its input's modification time
-};
-
 class ConversionEngine;
 
-// The window's side of the batch conversion: makes the engine's jobs from the task list, starts
-// the engine, and shows what it reports in the rows, bars, labels and message boxes. The engine
-// converts in list order, up to the chosen number of tasks at once; each converting task's row
-// carries its own percentage (TaskProgressRole) and the current-file label names them all; the
-// current-task bar follows the task that started last, the total bar the whole run.
+// The window's side of the batch conversion: takes the window's request, makes the engine's jobs
+// from the task list, starts the engine, and shows what it reports in the rows, bars, labels and
+// message boxes. It tells the window by its signals; how each task ended travels as a JobOutcome
+// and becomes a status text only in the row that shows it. The engine converts in list order, up
+// to the chosen number of tasks at once; each converting task's row carries its own percentage
+// (TaskProgressRole) and the current-file label names them all; the current-task bar follows the
+// task that started last, the total bar the whole run.
 class TConversionRun : public QObject
 {
     Q_OBJECT
@@ -62,19 +53,8 @@ public:
     TConversionRun(const TConversionView &view, Services &services, QObject *parent = nullptr);
     ~TConversionRun() override;
 
-    // Given by the main window.
+    // The transcoder of the run under way (the request's).
     QString TranscoderPath;
-    std::function<QString(const QString &profilePath)> BuildProfileArguments;
-    // The profile's "Tracks" choice as the panel shows it; none (or no such hook): the transcoder
-    // picks the streams itself.
-    std::function<std::optional<QString>(const QString &profilePath)> TracksChoice;
-    // The profile's "Quality", "Target Size" and "Loudness" as the panel shows them; none: all off.
-    std::function<EncodeChoices(const QString &profilePath)> EncodeChoicesFor;
-    std::function<QString()> OutputExtension;
-    std::function<TRunChoices()> Choices;
-    std::function<void()> DisableCommands;
-    std::function<void()> EnableCommands;
-    std::function<void()> CloseMainWindow;
 
     enum : int
     {
@@ -97,10 +77,11 @@ public:
     QString TemporaryPath;
     QString CommandLine;
 
-    // Start: checks the output folder, disables the commands and starts the run.
-    void tbtnStartClick(const QString &profilePath);
-    // Starts converting every task; the run then goes on from the event loop, and runEnded()
-    // is emitted however it ends.
+    // Start: checks the output folder, takes the commands away (runStarting()), builds the
+    // profile's switches from the request and starts the run.
+    void tbtnStartClick(const ConversionRequest &request);
+    // Starts converting every task with the request Start took; the run then goes on from the
+    // event loop, and runEnded() is emitted however it ends.
     void RunConversion(const QString &profileArguments, const std::optional<QString> &tracks,
                        const EncodeChoices &encode = {});
     void tbtnStopClick();
@@ -117,8 +98,15 @@ public:
     ConversionEngine *Engine() const { return m_engine; }
 
 Q_SIGNALS:
+    // Start passed its checks: the window's commands go for the run.
+    void runStarting();
+    // The run has ended, or Start was left by an error before it began: the commands come back.
+    // Emitted before runEnded().
+    void runIdle();
+    // A completed batch asks for the program to close (exit or power-off chosen).
+    void closeRequested();
     void taskStarted(int row);
-    void taskFinished(int row, const QString &status);
+    void taskFinished(int row, JobOutcome outcome);
     void runEnded();
     // The run is over, however it ended; emitted before any closing message box, which waits
     // for the user.
@@ -141,6 +129,7 @@ private:
 
     TConversionView m_view;
     Services &m_services;
+    ConversionRequest m_request;
     ConversionEngine *m_engine;
     QList<ltvItemData> m_records;
 };
