@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -113,6 +114,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     // The rules follow panMain's own size, known only once the layouts have placed it.
     if (watched == panMain && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == ltvTask->header() && event->type() == QEvent::PaletteChange)
+        PaintHeaderText(ltvTask->header());
     if (watched == labLink) {
         if (event->type() == QEvent::MouseButtonPress) {
             SetTextColour(labLink, QColor(128, 165, 253));

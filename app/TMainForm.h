@@ -16,6 +16,7 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHeaderView;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -317,6 +318,7 @@ private:
     void FormClose();
     void BuildToolbar();
     static void SetTextColour(QWidget *widget, const QColor &colour);
+    static void PaintHeaderText(QHeaderView *header);
     void BuildProfileColumn();
     void BuildMainPanel();
     void BuildBottomBar();

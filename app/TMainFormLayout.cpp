@@ -4,6 +4,7 @@
 #include "app/MakerInfo.h"
 #include "app/ToolbarIcons.h"
 #include "platform/LiveLabel.h"
+#include "platform/ReadableText.h"
 #include "platform/RunGuarded.h"
 #include "preview/TPreviewPanel.h"
 #include "tasks/TaskStatusDelegate.h"
@@ -26,6 +27,9 @@
 
 namespace {
 
+// The task list's header keeps this fill in every theme.
+const QColor HeaderColour(239, 239, 239);
+
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
@@ -46,6 +50,16 @@ QFont TahomaFont(int pixels, bool bold)
 }
 
 } // namespace
+
+void TMainForm::PaintHeaderText(QHeaderView *header)
+{
+    // The header keeps its light fill in every theme; a dark theme's light text would vanish on it.
+    const QWidget *list = header->parentWidget();
+    QPalette pal = header->palette();
+    pal.setColor(QPalette::ButtonText,
+                 ReadableTextOn(HeaderColour, (list ? list->palette() : pal).color(QPalette::ButtonText)));
+    header->setPalette(pal);
+}
 
 void TMainForm::SetTextColour(QWidget *widget, const QColor &colour)
 {
@@ -171,7 +185,10 @@ void TMainForm::BuildMainPanel()
     ltvTask->header()->setStretchLastSection(false);
     // A converting task's own percentage, as a bar behind its status.
     ltvTask->setItemDelegateForColumn(TaskStatusColumn, new TaskStatusDelegate(ltvTask));
-    ltvTask->header()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(239,239,239); }"));
+    ltvTask->header()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(HeaderColour.name()));
+    PaintHeaderText(ltvTask->header());
+    ltvTask->header()->installEventFilter(this);
     listRow->addWidget(ltvTask, 1);
     outer->addLayout(listRow, 1);
 

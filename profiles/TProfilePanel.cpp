@@ -3,6 +3,7 @@
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/HardwareEncoders.h"
 #include "convert/VideoQuality.h"
+#include "platform/ReadableText.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TValueListEditor.h"
@@ -52,9 +53,8 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ScrollBox1Contents"));
     box->setAutoFillBackground(true);
-    QPalette boxPalette = box->palette();
-    boxPalette.setColor(QPalette::Window, boxPalette.color(QPalette::Base));
-    box->setPalette(boxPalette);
+    // By role, so a theme changed while the window is open repaints it too.
+    box->setBackgroundRole(QPalette::Base);
     auto *stack = new QVBoxLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -103,10 +103,10 @@ TValueListEditor *TProfilePanel::AddGroup(QWidget *box, const QString &name, con
     bar->setFixedHeight(18);
     bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, barPalette.color(QPalette::Dark));
-    barPalette.setColor(QPalette::WindowText, Qt::black);
-    bar->setPalette(barPalette);
+    bar->setBackgroundRole(QPalette::Dark);
+    // A widget on the shadow colour would otherwise draw with the light one.
+    bar->setForegroundRole(QPalette::WindowText);
+    PaintBarText(bar);
     QFont barFont = bar->font();
     barFont.setPointSize(8);
     barFont.setBold(true);
@@ -375,8 +375,21 @@ void TProfilePanel::UpdateQualityRow()
         vleVideo->setFixedHeight(ShownRows(vleVideo) * RowPitch);
 }
 
+void TProfilePanel::PaintBarText(QLabel *bar)
+{
+    // The captions are black as given; on a dark theme's shadow colour they would vanish.
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::WindowText, ReadableTextOn(barPalette.color(QPalette::Dark), Qt::black));
+    bar->setPalette(barPalette);
+}
+
 bool TProfilePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange
+        && (watched == panOutput || watched == panVideo || watched == panAudio || watched == panAdvanced)) {
+        PaintBarText(static_cast<QLabel *>(watched));
+        return QWidget::eventFilter(watched, event);
+    }
     if (FKind == Kind::DetailPanel && event->type() == QEvent::MouseButtonDblClick) {
         if (watched == panOutput)
             btnOutputClick();

@@ -120,6 +120,7 @@ private:
     TValueListEditor *AddGroup(QWidget *box, const QString &name, const QString &caption,
                                const QStringList &designRows, QLabel *&bar, QPushButton *&button);
     QList<TValueListEditor *> Groups() const;
+    static void PaintBarText(QLabel *bar);
     // Marks the hardware encoders of the shown rows whose test says they do not work here.
     void MarkEncoderRows();
 
