@@ -161,10 +161,10 @@ void TMainForm::FormCreate(const QStringList &arguments)
     FileMask = FileMaskOf(SupportedExtensions);
     QList<FileFilter> body;
     for (const QString &ext : std::as_const(SupportedExtensions))
-        body.append({ext.mid(1).toUpper() + QStringLiteral(" Files (*") + ext + QStringLiteral(")"), QStringLiteral("*") + ext});
-    OpenDialogFilter = {{QStringLiteral("All Support Files(") + FileMask + QStringLiteral(")"), FileMask}};
+        body.append({ext.mid(1).toUpper() + tr(" Files (*") + ext + QStringLiteral(")"), QStringLiteral("*") + ext});
+    OpenDialogFilter = {{tr("All Support Files(") + FileMask + QStringLiteral(")"), FileMask}};
     OpenDialogFilter += body;
-    OpenDialogFilter.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
+    OpenDialogFilter.append({tr("All Files (*.*)"), QStringLiteral("*.*")});
     // 10.
     ReadProfileList();
     // The list kept from the last time comes first; the command line's inputs follow it.
@@ -213,8 +213,8 @@ void TMainForm::ReportMissingTranscoder()
     if (transcoder.isFile() && transcoder.isExecutable())
         return;
     FServices.messages.information(
-        this, QStringLiteral("Transcoder"),
-        QStringLiteral("The transcoder \"%1\" is missing or cannot be run. Install ffmpeg (apt-get install ffmpeg) "
+        this, tr("Transcoder"),
+        tr("The transcoder \"%1\" is missing or cannot be run. Install ffmpeg (apt-get install ffmpeg) "
                        "and link it there; until then files are added without their length and size, and "
                        "nothing can be converted.")
             .arg(TranscoderPath));

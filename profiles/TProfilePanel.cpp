@@ -44,7 +44,7 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAccessibleName(QStringLiteral("Profile Detail"));
+    ScrollBox1->setAccessibleName(tr("Profile Detail"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -60,22 +60,22 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
     stack->setSpacing(0);
 
     if (FKind == Kind::DetailPanel) {
-        vleOutput = AddGroup(box, QStringLiteral("Output"), QStringLiteral("      Output"),
+        vleOutput = AddGroup(box, QStringLiteral("Output"), tr("      Output"),
                              {QStringLiteral("New Filename"), QStringLiteral("Start Time"), QStringLiteral("End Time")},
                              panOutput, btnOutput);
         // The Output group draws no read-only rows in silver.
         vleOutput->SetSilverReadOnlyText(false);
         connect(btnOutput, &QPushButton::clicked, this, &TProfilePanel::btnOutputClick);
     }
-    vleVideo = AddGroup(box, QStringLiteral("Video"), QStringLiteral("      Video"),
+    vleVideo = AddGroup(box, QStringLiteral("Video"), tr("      Video"),
                         {QStringLiteral("Video Codec"), QStringLiteral("Video Size"), QStringLiteral("Bit Rate"),
                          QStringLiteral("Frame Rate"), QStringLiteral("Aspect"), QStringLiteral("Disable Video")},
                         panVideo, btnVideo);
-    vleAudio = AddGroup(box, QStringLiteral("Audio"), QStringLiteral("      Audio"),
+    vleAudio = AddGroup(box, QStringLiteral("Audio"), tr("      Audio"),
                         {QStringLiteral("Audio Codec"), QStringLiteral("Audio Bitrate"), QStringLiteral("Sample Rate"),
                          QStringLiteral("Channels"), QStringLiteral("Volumn"), QStringLiteral("Disable Audio")},
                         panAudio, btnAudio);
-    vleAdvanced = AddGroup(box, QStringLiteral("Advanced"), QStringLiteral("      Advanced"),
+    vleAdvanced = AddGroup(box, QStringLiteral("Advanced"), tr("      Advanced"),
                            {QStringLiteral("Bit Exact Algorithms"), QStringLiteral("Deinterlace")}, panAdvanced,
                            btnAdvanced);
     stack->addStretch(1);

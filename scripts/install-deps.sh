@@ -5,7 +5,8 @@ PACKAGES="cmake g++ ninja-build ccache qt6-base-dev qt6-multimedia-dev libqt6dbu
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
 xvfb xauth imagemagick dbus-daemon x11-utils fonts-liberation2 python3-dbusmock \
 clang libclang-rt-14-dev desktop-file-utils appstream xdotool openbox \
-libavformat-dev libavcodec-dev libavutil-dev pkg-config"
+libavformat-dev libavcodec-dev libavutil-dev pkg-config \
+qt6-tools-dev qt6-l10n-tools qt6-translations-l10n"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -300,11 +300,11 @@ void TaskQueueKeeper::SetAside(const QString &path, const QString &reason)
         QDir(aside).removeRecursively();
     else if (Exists(aside))
         QFile::remove(aside);
-    QString text = QStringLiteral("The task list kept from the last time could not be read.\n%1\n").arg(reason);
+    QString text = tr("The task list kept from the last time could not be read.\n%1\n").arg(reason);
     if (QDir().rename(path, aside))
-        text += QStringLiteral("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
+        text += tr("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
     else if (QFile::remove(path))
-        text += QStringLiteral("It has been removed.");
+        text += tr("It has been removed.");
     FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
 }
 
