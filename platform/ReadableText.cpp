@@ -31,3 +31,20 @@ QColor ReadableTextOn(const QColor &fill, const QColor &wanted)
     const QColor white(Qt::white);
     return ContrastRatio(fill, black) >= ContrastRatio(fill, white) ? black : white;
 }
+
+QColor ReadableShadeOn(const QColor &fill, const QColor &wanted)
+{
+    const QColor target = ContrastRatio(fill, Qt::white) >= ContrastRatio(fill, Qt::black) ? QColor(Qt::white)
+                                                                                           : QColor(Qt::black);
+    const QColor from = wanted.toRgb();
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const auto mix = [t](float a, float b) { return double(a) + (double(b) - double(a)) * t; };
+        const QColor shade = QColor::fromRgbF(float(mix(from.redF(), target.redF())),
+                                              float(mix(from.greenF(), target.greenF())),
+                                              float(mix(from.blueF(), target.blueF())));
+        if (ContrastRatio(fill, shade) >= Readable)
+            return shade;
+    }
+    return target;
+}

@@ -9,3 +9,7 @@ double ContrastRatio(const QColor &a, const QColor &b);
 // black or white, whichever reads better. Keeps a fixed fill readable under any theme's text,
 // and a fixed text readable on any theme's fill.
 QColor ReadableTextOn(const QColor &fill, const QColor &wanted);
+
+// A shade of the wanted colour that reads on the fill: the colour itself where it does, otherwise
+// the same hue moved toward white (on a dark fill) or black (on a light one) until it reads.
+QColor ReadableShadeOn(const QColor &fill, const QColor &wanted);

@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TTargetSizeForm.h"
 #include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tests/support/AddEnded.h"
@@ -357,7 +358,8 @@ void TestThemeContrast::textsReadInEveryTheme_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("theme");
     // "light, then dark": the theme changes while the windows are open.
-    for (const QString &window : {QStringLiteral("main"), QStringLiteral("general"), QStringLiteral("profiles")})
+    for (const QString &window :
+         {QStringLiteral("main"), QStringLiteral("general"), QStringLiteral("profiles"), QStringLiteral("target size")})
         for (const QString &theme :
              {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("light, then dark")})
             QTest::addRow("%s, %s", qPrintable(window), qPrintable(theme)) << window << theme;
@@ -387,6 +389,13 @@ void TestThemeContrast::textsReadInEveryTheme()
         form.ProfilePanel->vleVideo->setFocus();
         form.ProfilePanel->vleVideo->SetCurrentRow(1);
         QTRY_VERIFY(form.ProfilePanel->vleVideo->hasFocus());
+    } else if (window == QLatin1String("target size")) {
+        // The dialog says why it did not take a size.
+        form.TargetSizeForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.TargetSizeForm));
+        form.TargetSizeForm->edtTargetSize->setText(QStringLiteral("a lot"));
+        QTest::mouseClick(form.TargetSizeForm->btnOK, Qt::LeftButton);
+        shown = form.TargetSizeForm;
     } else {
         form.SettingForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.SettingForm));
@@ -406,6 +415,8 @@ void TestThemeContrast::textsReadInEveryTheme()
         QVERIFY(texts.has(QStringLiteral("vleVideo \"Video Size\"")));
     } else if (window == QLatin1String("profiles")) {
         QVERIFY(texts.has(QStringLiteral("panAudio \"Audio\"")));
+    } else if (window == QLatin1String("target size")) {
+        QVERIFY(texts.has(QStringLiteral("labMessage \"Not a size: type one such as 30M, 1.5G or 800k.\"")));
     }
     const QStringList faults = Unreadable(shown, texts.places);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
