@@ -253,7 +253,7 @@ void TaskQueueKeeper::StartWrite()
             // An empty list leaves nothing to bring back.
             if (rows.isEmpty()) {
                 if (Exists(path) && !QFile::remove(path))
-                    throw EFCreateError(path, QStringLiteral("The file cannot be removed."));
+                    throw EFCreateError(path, tr("The file cannot be removed."));
             } else {
                 TaskQueueFile::Write(path, {true, Records(rows), run});
             }
@@ -433,7 +433,7 @@ void TaskQueueKeeper::Finish(bool keep)
         if (keep && !FRows.isEmpty()) {
             TaskQueueFile::Write(FPath, {false, Records(FRows), CurrentRun()});
         } else if (Exists(FPath) && !QFile::remove(FPath)) {
-            throw EFCreateError(FPath, QStringLiteral("The file cannot be removed."));
+            throw EFCreateError(FPath, tr("The file cannot be removed."));
         }
     } catch (...) {
         FSlot->Release();

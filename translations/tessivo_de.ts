@@ -567,6 +567,13 @@
     </message>
 </context>
 <context>
+    <name>TNewInifile</name>
+    <message>
+        <source>The value of &quot;%1&quot; holds a line break.</source>
+        <translation>Der Wert von „%1“ enthält einen Zeilenumbruch.</translation>
+    </message>
+</context>
+<context>
     <name>TPreviewPanel</name>
     <message>
         <source>Preview</source>
@@ -844,6 +851,21 @@
     </message>
 </context>
 <context>
+    <name>TaskQueueFile</name>
+    <message>
+        <source>A text of the task list is longer than %1 bytes, more than a path can be.</source>
+        <translation>Ein Text der Aufgabenliste ist länger als %1 Bytes, mehr als ein Pfad sein kann.</translation>
+    </message>
+    <message>
+        <source>The file cannot be removed.</source>
+        <translation>Die Datei kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a task list.</source>
+        <translation>„%1“ ist keine Aufgabenliste.</translation>
+    </message>
+</context>
+<context>
     <name>TaskQueueKeeper</name>
     <message>
         <source>The task list kept from the last time could not be read.
@@ -871,6 +893,25 @@
             <numerusform>Die %n Aufgabe vom letzten Lauf von Tessivo wiederherstellen?</numerusform>
             <numerusform>Die %n Aufgaben vom letzten Lauf von Tessivo wiederherstellen?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The file cannot be removed.</source>
+        <translation>Die Datei kann nicht entfernt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TessivoError</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb der Grenzen (%1)</translation>
     </message>
 </context>
 <context>
