@@ -176,7 +176,7 @@
     </message>
     <message>
         <source>Output Path</source>
-        <translation>Ausgabepfad</translation>
+        <translation>Zielordner</translation>
     </message>
 </context>
 <context>
@@ -268,11 +268,11 @@
     <name>TConversionRun</name>
     <message>
         <source>Output path does not exist</source>
-        <translation>Ausgabepfad existiert nicht</translation>
+        <translation>Zielordner existiert nicht</translation>
     </message>
     <message>
         <source>The output path does not exist. Please specify another one.</source>
-        <translation>Der Ausgabepfad existiert nicht. Bitte geben Sie einen anderen an.</translation>
+        <translation>Der Zielordner existiert nicht. Bitte geben Sie einen anderen an.</translation>
     </message>
     <message>
         <source>%1, %2 %</source>
@@ -451,7 +451,7 @@
     </message>
     <message>
         <source>Output Path:</source>
-        <translation>Ausgabepfad:</translation>
+        <translation>Zielordner:</translation>
     </message>
     <message>
         <source>&amp;Browse</source>
@@ -487,11 +487,11 @@
     </message>
     <message>
         <source>Current Progress:</source>
-        <translation>Aktueller Fortschritt:</translation>
+        <translation>Aktuell:</translation>
     </message>
     <message>
         <source>Total Progress:</source>
-        <translation>Gesamtfortschritt:</translation>
+        <translation>Gesamt:</translation>
     </message>
     <message>
         <source>Converting</source>
@@ -507,11 +507,11 @@
     </message>
     <message>
         <source>Current Progress</source>
-        <translation>Aktueller Fortschritt</translation>
+        <translation>Aktuell</translation>
     </message>
     <message>
         <source>Total Progress</source>
-        <translation>Gesamtfortschritt</translation>
+        <translation>Gesamt</translation>
     </message>
     <message>
         <source>Welcome</source>
@@ -531,7 +531,7 @@
     </message>
     <message>
         <source>2. Select a profile and output path.</source>
-        <translation>2. Wählen Sie ein Profil und einen Ausgabepfad.</translation>
+        <translation>2. Wählen Sie ein Profil und einen Zielordner.</translation>
     </message>
     <message>
         <source>3. Click on the &quot;Start&quot; button.</source>
@@ -670,7 +670,7 @@
     </message>
     <message>
         <source>Default Output Path:</source>
-        <translation>Standard-Ausgabepfad:</translation>
+        <translation>Standardordner:</translation>
     </message>
     <message>
         <source>Browse</source>
@@ -714,7 +714,7 @@
     </message>
     <message>
         <source>Not overwrite (Rename to &lt;Filename&gt; + Index</source>
-        <translation>Nicht überschreiben (umbenennen in &lt;Dateiname&gt; + Nummer</translation>
+        <translation>Nicht überschreiben (&lt;Dateiname&gt; + Nummer</translation>
     </message>
     <message>
         <source>Simultaneous conversions:</source>
