@@ -103,7 +103,6 @@ void TestTranslations::storedFilesStayEnglish()
         TMainForm form(folder.path(), ts.services, {});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.SettingForm->chkExit->setChecked(true);
         form.close();
     }
     const QString preferences = QString::fromUtf8(folder.read(QStringLiteral("Preferences.ini")));
