@@ -1,6 +1,7 @@
 #include "app/StartupRequest.h"
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
+#include "app/Translations.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/FileNames.h"
 #include "platform/LogindSleepInhibitor.h"
@@ -9,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
     Services services{messages, dialogs, desktop, power, sleep, notifier};
 
     TApplication app(argc, argv);
+    InstallTranslations(app, QLocale::system());
     const QStringList arguments = StartupRequest::Inputs(QApplication::arguments().mid(1));
     // A start with the program already open in this session hands its inputs over and ends.
     SingleInstance instance(QDBusConnection::sessionBus());

@@ -2,6 +2,8 @@
 
 #include "platform/Services.h"
 
+#include <QCoreApplication>
+
 RunDesktopHooks::RunDesktopHooks(ISleepInhibitor &sleep, INotifier &notifier)
     : FSleep(sleep)
     , FNotifier(notifier)
@@ -39,8 +41,8 @@ void RunDesktopHooks::RunEnded(bool windowActive)
     FSleep.release();
     if (windowActive)
         return;
-    const QString summary = FStopped ? QStringLiteral("Conversion stopped") : QStringLiteral("Conversion finished");
-    FNotifier.notify(summary, QStringLiteral("Completed: %1, failed: %2").arg(FCompleted).arg(FFailed));
+    const QString summary = FStopped ? QCoreApplication::translate("RunDesktopHooks", "Conversion stopped") : QCoreApplication::translate("RunDesktopHooks", "Conversion finished");
+    FNotifier.notify(summary, QCoreApplication::translate("RunDesktopHooks", "Completed: %1, failed: %2").arg(FCompleted).arg(FFailed));
 }
 
 void RunDesktopHooks::WindowClosing()

@@ -27,7 +27,7 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     , FMainForm(mainForm)
 {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     QLabel *name = AddLabel(layout, QStringLiteral("labProductName"), MakerInfo::ProductName);
@@ -35,9 +35,9 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
     big.setPixelSize(24);
     big.setBold(true);
     name->setFont(big);
-    AddLabel(layout, QStringLiteral("labVersion"), QStringLiteral("Version ") + mainForm->VersionText);
+    AddLabel(layout, QStringLiteral("labVersion"), tr("Version ") + mainForm->VersionText);
     AddLabel(layout, QStringLiteral("labCopyright"),
-             QStringLiteral("Copyright (C) %1 %2").arg(MakerInfo::Year, MakerInfo::MakerName));
+             tr("Copyright (C) %1 %2").arg(MakerInfo::Year, MakerInfo::MakerName));
     // As the package metadata declares it.
     AddLabel(layout, QStringLiteral("labLicense"), tr("Released under the MIT License."));
 
@@ -53,15 +53,15 @@ TAboutForm::TAboutForm(TMainForm *mainForm, Services &services)
         layout->addWidget(button);
     };
     addLink(QStringLiteral("btnHomePage"), MakerInfo::WebAddress, MakerInfo::WebAddress);
-    addLink(QStringLiteral("btnProducts"), QStringLiteral("Other products"), MakerInfo::ProductsAddress);
-    addLink(QStringLiteral("btnSupport"), QStringLiteral("Support: ") + MakerInfo::SupportAddress,
+    addLink(QStringLiteral("btnProducts"), tr("Other products"), MakerInfo::ProductsAddress);
+    addLink(QStringLiteral("btnSupport"), tr("Support: ") + MakerInfo::SupportAddress,
             QStringLiteral("mailto:") + MakerInfo::SupportAddress);
-    addLink(QStringLiteral("btnSales"), QStringLiteral("Sales: ") + MakerInfo::SalesAddress,
+    addLink(QStringLiteral("btnSales"), tr("Sales: ") + MakerInfo::SalesAddress,
             QStringLiteral("mailto:") + MakerInfo::SalesAddress);
 
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto *ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAccessibleName(QStringLiteral("OK"));
+    ok->setAccessibleName(tr("OK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);

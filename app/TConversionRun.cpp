@@ -80,8 +80,8 @@ void TConversionRun::tbtnStartClick(const ConversionRequest &request)
 {
     m_view.ltvTask->setFocus();
     if (!QFileInfo(m_view.edtOutputdir->text()).isDir()) {
-        m_services.messages.information(m_view.owner, QStringLiteral("Output path does not exist"),
-                                        QStringLiteral("The output path does not exist. Please specify another one."));
+        m_services.messages.information(m_view.owner, tr("Output path does not exist"),
+                                        tr("The output path does not exist. Please specify another one."));
         m_view.edtOutputdir->setFocus();
         return;
     }
@@ -270,12 +270,12 @@ void TConversionRun::RunFinished(RunEnd end)
         StopHandling();
         break;
     case RunEnd::PipeFailed:
-        m_services.messages.plain(m_view.owner, QStringLiteral("Error On CreatePipe()"));
+        m_services.messages.plain(m_view.owner, tr("Error On CreatePipe()"));
         ReturnToIdle();
         EndRun();
         break;
     case RunEnd::ProcessFailed:
-        m_services.messages.plain(m_view.owner, QStringLiteral("Error on CreateProcess()"));
+        m_services.messages.plain(m_view.owner, tr("Error on CreateProcess()"));
         ReturnToIdle();
         EndRun();
         break;
@@ -293,7 +293,7 @@ void TConversionRun::tbtnStopClick()
 void TConversionRun::StopHandling()
 {
     m_view.timerTime->stop();
-    m_services.messages.information(m_view.owner, QStringLiteral("Cancel"), QStringLiteral("The Coversion is canceled."));
+    m_services.messages.information(m_view.owner, tr("Cancel"), tr("The Coversion is canceled."));
     ReturnToIdle();
     EndRun();
 }
@@ -324,12 +324,12 @@ void TConversionRun::EndOfRunActions()
     }
     const int tasks = m_view.ltvTask->topLevelItemCount();
     if (FailedCount == 0) {
-        m_services.messages.information(m_view.owner, QStringLiteral("Complete"),
-                                        QStringLiteral("The coversion is completed successfully."));
+        m_services.messages.information(m_view.owner, tr("Complete"),
+                                        tr("The coversion is completed successfully."));
     } else {
         m_services.messages.warning(
-            m_view.owner, QStringLiteral("Complete"),
-            QStringLiteral("The coversion is completed, but %1 of %2 tasks failed.").arg(FailedCount).arg(tasks));
+            m_view.owner, tr("Complete"),
+            tr("The coversion is completed, but %1 of %2 tasks failed.").arg(FailedCount).arg(tasks));
     }
     if (choices.openDir)
         m_services.desktop.open(m_view.edtOutputdir->text());

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -111,6 +112,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     // The rules follow panMain's own size, known only once the layouts have placed it.
     if (watched == panMain && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == ltvTask->header() && event->type() == QEvent::PaletteChange)
+        PaintHeaderText(ltvTask->header());
     if (watched == labLink) {
         if (event->type() == QEvent::MouseButtonPress) {
             SetTextColour(labLink, QColor(128, 165, 253));
@@ -156,10 +159,10 @@ void TMainForm::FormCreate(const QStringList &arguments)
     FileMask = FileMaskOf(SupportedExtensions);
     QList<FileFilter> body;
     for (const QString &ext : std::as_const(SupportedExtensions))
-        body.append({ext.mid(1).toUpper() + QStringLiteral(" Files (*") + ext + QStringLiteral(")"), QStringLiteral("*") + ext});
-    OpenDialogFilter = {{QStringLiteral("All Support Files(") + FileMask + QStringLiteral(")"), FileMask}};
+        body.append({ext.mid(1).toUpper() + tr(" Files (*") + ext + QStringLiteral(")"), QStringLiteral("*") + ext});
+    OpenDialogFilter = {{tr("All Support Files(") + FileMask + QStringLiteral(")"), FileMask}};
     OpenDialogFilter += body;
-    OpenDialogFilter.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
+    OpenDialogFilter.append({tr("All Files (*.*)"), QStringLiteral("*.*")});
     // 10.
     ReadProfileList();
     // The list kept from the last time comes first; the command line's inputs follow it.
@@ -208,8 +211,8 @@ void TMainForm::ReportMissingTranscoder()
     if (transcoder.isFile() && transcoder.isExecutable())
         return;
     FServices.messages.information(
-        this, QStringLiteral("Transcoder"),
-        QStringLiteral("The transcoder \"%1\" is missing or cannot be run. Install ffmpeg (apt-get install ffmpeg) "
+        this, tr("Transcoder"),
+        tr("The transcoder \"%1\" is missing or cannot be run. Install ffmpeg (apt-get install ffmpeg) "
                        "and link it there; until then files are added without their length and size, and "
                        "nothing can be converted.")
             .arg(TranscoderPath));

@@ -17,6 +17,7 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHeaderView;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -321,6 +322,7 @@ private:
     void FormClose();
     void BuildToolbar();
     static void SetTextColour(QWidget *widget, const QColor &colour);
+    static void PaintHeaderText(QHeaderView *header);
     void BuildProfileColumn();
     void BuildMainPanel();
     void BuildBottomBar();

@@ -4,6 +4,7 @@
 #include "app/MakerInfo.h"
 #include "app/ToolbarIcons.h"
 #include "platform/LiveLabel.h"
+#include "platform/ReadableText.h"
 #include "platform/RunGuarded.h"
 #include "preview/TPreviewPanel.h"
 #include "tasks/TaskStatusDelegate.h"
@@ -26,6 +27,9 @@
 
 namespace {
 
+// The task list's header keeps this fill in every theme.
+const QColor HeaderColour(239, 239, 239);
+
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
@@ -46,6 +50,16 @@ QFont TahomaFont(int pixels, bool bold)
 }
 
 } // namespace
+
+void TMainForm::PaintHeaderText(QHeaderView *header)
+{
+    // The header keeps its light fill in every theme; a dark theme's light text would vanish on it.
+    const QWidget *list = header->parentWidget();
+    QPalette pal = header->palette();
+    pal.setColor(QPalette::ButtonText,
+                 ReadableTextOn(HeaderColour, (list ? list->palette() : pal).color(QPalette::ButtonText)));
+    header->setPalette(pal);
+}
 
 void TMainForm::SetTextColour(QWidget *widget, const QColor &colour)
 {
@@ -80,21 +94,21 @@ void TMainForm::BuildToolbar()
     // After adding: the main window resets a tool bar's minimum size as it takes it in.
     Toolbar1->setFixedHeight(75);
 
-    tbtnAddFile = AddToolButton(QStringLiteral("tbtnAddFile"), QStringLiteral("Add Video Files"), QStringLiteral("list-add"), 0);
-    tbtnAddDir = AddToolButton(QStringLiteral("tbtnAddDir"), QStringLiteral("Add Directory"), QStringLiteral("folder-new"), 1);
+    tbtnAddFile = AddToolButton(QStringLiteral("tbtnAddFile"), tr("Add Video Files"), QStringLiteral("list-add"), 0);
+    tbtnAddDir = AddToolButton(QStringLiteral("tbtnAddDir"), tr("Add Directory"), QStringLiteral("folder-new"), 1);
     Toolbar1->addSeparator();
-    tbtnUp = AddToolButton(QStringLiteral("tbtnUp"), QStringLiteral("Move Up"), QStringLiteral("go-up"), 2);
-    tbtnDown = AddToolButton(QStringLiteral("tbtnDown"), QStringLiteral("Move Down"), QStringLiteral("go-down"), 3);
-    tbtnRemove = AddToolButton(QStringLiteral("tbtnRemove"), QStringLiteral("Remove"), QStringLiteral("list-remove"), 4);
-    tbtnClear = AddToolButton(QStringLiteral("tbtnClear"), QStringLiteral("Clear"), QStringLiteral("edit-clear"), 5);
+    tbtnUp = AddToolButton(QStringLiteral("tbtnUp"), tr("Move Up"), QStringLiteral("go-up"), 2);
+    tbtnDown = AddToolButton(QStringLiteral("tbtnDown"), tr("Move Down"), QStringLiteral("go-down"), 3);
+    tbtnRemove = AddToolButton(QStringLiteral("tbtnRemove"), tr("Remove"), QStringLiteral("list-remove"), 4);
+    tbtnClear = AddToolButton(QStringLiteral("tbtnClear"), tr("Clear"), QStringLiteral("edit-clear"), 5);
     Toolbar1->addSeparator();
-    tbtnStart = AddToolButton(QStringLiteral("tbtnStart"), QStringLiteral("Start"), QStringLiteral("media-playback-start"), 6);
-    tbtnStop = AddToolButton(QStringLiteral("tbtnStop"), QStringLiteral("Stop"), QStringLiteral("media-playback-stop"), 7);
+    tbtnStart = AddToolButton(QStringLiteral("tbtnStart"), tr("Start"), QStringLiteral("media-playback-start"), 6);
+    tbtnStop = AddToolButton(QStringLiteral("tbtnStop"), tr("Stop"), QStringLiteral("media-playback-stop"), 7);
     Toolbar1->addSeparator();
-    tbtnSetting = AddToolButton(QStringLiteral("tbtnSetting"), QStringLiteral("Settings"), QStringLiteral("preferences-system"), 8);
+    tbtnSetting = AddToolButton(QStringLiteral("tbtnSetting"), tr("Settings"), QStringLiteral("preferences-system"), 8);
     Toolbar1->addSeparator();
-    tbtnAbout = AddToolButton(QStringLiteral("tbtnAbout"), QStringLiteral("About"), QStringLiteral("help-about"), 11);
-    tbtnHelp = AddToolButton(QStringLiteral("tbtnHelp"), QStringLiteral("Help"), QStringLiteral("help-contents"), 12);
+    tbtnAbout = AddToolButton(QStringLiteral("tbtnAbout"), tr("About"), QStringLiteral("help-about"), 11);
+    tbtnHelp = AddToolButton(QStringLiteral("tbtnHelp"), tr("Help"), QStringLiteral("help-contents"), 12);
 
     connect(tbtnSetting, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnSettingClick));
     connect(tbtnAbout, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::tbtnAboutClick));
@@ -112,14 +126,14 @@ void TMainForm::BuildProfileColumn()
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(4);
     Splitter1->setChildrenCollapsible(false);
-    gpbProfile = new QGroupBox(QStringLiteral("Profile Detail"));
+    gpbProfile = new QGroupBox(tr("Profile Detail"));
     gpbProfile->setObjectName(QStringLiteral("gpbProfile"));
-    gpbProfile->setAccessibleName(QStringLiteral("Profile Detail"));
+    gpbProfile->setAccessibleName(tr("Profile Detail"));
     new QVBoxLayout(gpbProfile);
     gpbProfile->layout()->setContentsMargins(2, 2, 2, 2);
     panPreview = new QWidget;
     panPreview->setObjectName(QStringLiteral("panPreview"));
-    panPreview->setAccessibleName(QStringLiteral("Preview"));
+    panPreview->setAccessibleName(tr("Preview"));
     new QVBoxLayout(panPreview);
     panPreview->layout()->setContentsMargins(0, 0, 0, 0);
     Preview = new TPreviewPanel(ltvTask, panPreview);
@@ -148,7 +162,7 @@ void TMainForm::BuildMainPanel()
 
     ltvTask = new QTreeWidget(panMain);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
-    ltvTask->setAccessibleName(QStringLiteral("Task List"));
+    ltvTask->setAccessibleName(tr("Task List"));
     ltvTask->setRootIsDecorated(false);
     ltvTask->setUniformRowHeights(true);
     ltvTask->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -157,8 +171,8 @@ void TMainForm::BuildMainPanel()
     ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
     // The caption and ten sub-items; sub-items 3 to 9 are hidden data.
     ltvTask->setColumnCount(11);
-    ltvTask->setHeaderLabels({QStringLiteral("Input File"), QStringLiteral("Length"), QStringLiteral("Size"),
-                              QStringLiteral("Status"), QStringLiteral("OutName"), QStringLiteral("OutExt"),
+    ltvTask->setHeaderLabels({tr("Input File"), tr("Length"), tr("Size"),
+                              tr("Status"), QStringLiteral("OutName"), QStringLiteral("OutExt"),
                               QStringLiteral("RangeStart"), QStringLiteral("RangeEnd"), QStringLiteral("ClipLength"),
                               QStringLiteral("StartTime"), QStringLiteral("EndTime")});
     // Hidden sections keep their size in the header's length; give them none, or the list
@@ -171,7 +185,10 @@ void TMainForm::BuildMainPanel()
     ltvTask->header()->setStretchLastSection(false);
     // A converting task's own percentage, as a bar behind its status.
     ltvTask->setItemDelegateForColumn(TaskStatusColumn, new TaskStatusDelegate(ltvTask));
-    ltvTask->header()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(239,239,239); }"));
+    ltvTask->header()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(HeaderColour.name()));
+    PaintHeaderText(ltvTask->header());
+    ltvTask->header()->installEventFilter(this);
     listRow->addWidget(ltvTask, 1);
     outer->addLayout(listRow, 1);
 
@@ -198,27 +215,27 @@ void TMainForm::BuildBottomBar()
     panBottomCenter = new QWidget(panBottomRight);
     panBottomCenter->setObjectName(QStringLiteral("panBottomCenter"));
     panBottomCenter->setGeometry(0, 0, 607, 77);
-    MakeLabel(panBottomCenter, QStringLiteral("labProfile"), QStringLiteral("Profile:"), 16, 15);
+    MakeLabel(panBottomCenter, QStringLiteral("labProfile"), tr("Profile:"), 16, 15);
     cmbProfile = new QComboBox(panBottomCenter);
     cmbProfile->setObjectName(QStringLiteral("cmbProfile"));
-    cmbProfile->setAccessibleName(QStringLiteral("Profile:"));
+    cmbProfile->setAccessibleName(tr("Profile:"));
     cmbProfile->setGeometry(74, 11, 441, 22);
-    bbtnSetting = new QPushButton(QStringLiteral("&Setting"), panBottomCenter);
+    bbtnSetting = new QPushButton(tr("&Setting"), panBottomCenter);
     bbtnSetting->setObjectName(QStringLiteral("bbtnSetting"));
-    bbtnSetting->setAccessibleName(QStringLiteral("Setting"));
+    bbtnSetting->setAccessibleName(tr("Setting"));
     bbtnSetting->setGeometry(517, 9, 80, 25);
-    MakeLabel(panBottomCenter, QStringLiteral("labOutputPath"), QStringLiteral("Output Path:"), 8, 47);
+    MakeLabel(panBottomCenter, QStringLiteral("labOutputPath"), tr("Output Path:"), 8, 47);
     edtOutputdir = new QLineEdit(panBottomCenter);
     edtOutputdir->setObjectName(QStringLiteral("edtOutputdir"));
-    edtOutputdir->setAccessibleName(QStringLiteral("Output Path:"));
+    edtOutputdir->setAccessibleName(tr("Output Path:"));
     edtOutputdir->setGeometry(75, 43, 359, 22);
-    bbtnBrowser = new QPushButton(QStringLiteral("&Browse"), panBottomCenter);
+    bbtnBrowser = new QPushButton(tr("&Browse"), panBottomCenter);
     bbtnBrowser->setObjectName(QStringLiteral("bbtnBrowser"));
-    bbtnBrowser->setAccessibleName(QStringLiteral("Browse"));
+    bbtnBrowser->setAccessibleName(tr("Browse"));
     bbtnBrowser->setGeometry(432, 41, 80, 25);
-    bbtnOpen = new QPushButton(QStringLiteral("&Open"), panBottomCenter);
+    bbtnOpen = new QPushButton(tr("&Open"), panBottomCenter);
     bbtnOpen->setObjectName(QStringLiteral("bbtnOpen"));
-    bbtnOpen->setAccessibleName(QStringLiteral("Open"));
+    bbtnOpen->setAccessibleName(tr("Open"));
     bbtnOpen->setGeometry(517, 41, 80, 25);
     connect(bbtnSetting, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::bbtnSettingClick));
     connect(bbtnBrowser, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TMainForm::bbtnBrowserClick));
@@ -229,36 +246,36 @@ void TMainForm::BuildBottomBar()
     panBottomLeft = new QWidget(panBottomRight);
     panBottomLeft->setObjectName(QStringLiteral("panBottomLeft"));
     panBottomLeft->setGeometry(0, 0, 607, 77);
-    MakeLabel(panBottomLeft, QStringLiteral("labConverting"), QStringLiteral("Converting:"), 8, 6);
-    labConvertingFile = MakeLabel(panBottomLeft, QStringLiteral("labConvertingFile"), QStringLiteral("No File"), 115, 6);
+    MakeLabel(panBottomLeft, QStringLiteral("labConverting"), tr("Converting:"), 8, 6);
+    labConvertingFile = MakeLabel(panBottomLeft, QStringLiteral("labConvertingFile"), tr("No File"), 115, 6);
     labConvertingFile->setFixedWidth(220);
-    labTimeElapsed = MakeLabel(panBottomLeft, QStringLiteral("labTimeElapsed"), QStringLiteral("Time Elapsed:"), 345, 6);
+    labTimeElapsed = MakeLabel(panBottomLeft, QStringLiteral("labTimeElapsed"), tr("Time Elapsed:"), 345, 6);
     labElapsed = MakeLabel(panBottomLeft, QStringLiteral("labElapsed"), QStringLiteral("00:00:00"), 418, 6);
-    labTimeRemaining = MakeLabel(panBottomLeft, QStringLiteral("labTimeRemaining"), QStringLiteral("Time Remaining:"), 472, 6);
+    labTimeRemaining = MakeLabel(panBottomLeft, QStringLiteral("labTimeRemaining"), tr("Time Remaining:"), 472, 6);
     labRemaining = MakeLabel(panBottomLeft, QStringLiteral("labRemaining"), QStringLiteral("00:00:00"), 555, 6);
-    MakeLabel(panBottomLeft, QStringLiteral("labCurrent"), QStringLiteral("Current Progress:"), 8, 29);
+    MakeLabel(panBottomLeft, QStringLiteral("labCurrent"), tr("Current Progress:"), 8, 29);
     pgbCurrent = new QProgressBar(panBottomLeft);
     pgbCurrent->setObjectName(QStringLiteral("pgbCurrent"));
-    pgbCurrent->setAccessibleName(QStringLiteral("Current Progress:"));
+    pgbCurrent->setAccessibleName(tr("Current Progress:"));
     pgbCurrent->setRange(0, 100);
     pgbCurrent->setValue(0);
     pgbCurrent->setTextVisible(false);
     pgbCurrent->setGeometry(115, 28, 457, 16);
     labCurProgress = MakeLabel(panBottomLeft, QStringLiteral("labCurProgress"), QStringLiteral("0%"), 580, 29);
-    MakeLabel(panBottomLeft, QStringLiteral("labTotal"), QStringLiteral("Total Progress:"), 8, 53);
+    MakeLabel(panBottomLeft, QStringLiteral("labTotal"), tr("Total Progress:"), 8, 53);
     pgbTotal = new QProgressBar(panBottomLeft);
     pgbTotal->setObjectName(QStringLiteral("pgbTotal"));
-    pgbTotal->setAccessibleName(QStringLiteral("Total Progress:"));
+    pgbTotal->setAccessibleName(tr("Total Progress:"));
     pgbTotal->setRange(0, 100);
     pgbTotal->setValue(0);
     pgbTotal->setTextVisible(false);
     pgbTotal->setGeometry(115, 52, 457, 16);
     labTotalProgress = MakeLabel(panBottomLeft, QStringLiteral("labTotalProgress"), QStringLiteral("0%"), 580, 53);
-    MakeNameFollowText(labConvertingFile, QStringLiteral("Converting"));
-    MakeNameFollowText(labElapsed, QStringLiteral("Time Elapsed"));
-    MakeNameFollowText(labRemaining, QStringLiteral("Time Remaining"));
-    MakeNameFollowText(labCurProgress, QStringLiteral("Current Progress"));
-    MakeNameFollowText(labTotalProgress, QStringLiteral("Total Progress"));
+    MakeNameFollowText(labConvertingFile, tr("Converting"));
+    MakeNameFollowText(labElapsed, tr("Time Elapsed"));
+    MakeNameFollowText(labRemaining, tr("Time Remaining"));
+    MakeNameFollowText(labCurProgress, tr("Current Progress"));
+    MakeNameFollowText(labTotalProgress, tr("Total Progress"));
     // The percentages have 27 pixels beside the bars; a slightly smaller text keeps "100%" whole.
     for (QLabel *percent : {labCurProgress, labTotalProgress}) {
         QFont small = percent->font();
@@ -272,7 +289,7 @@ void TMainForm::BuildWelcomePanel()
 {
     panbg = new QFrame(panMain);
     panbg->setObjectName(QStringLiteral("panbg"));
-    panbg->setAccessibleName(QStringLiteral("Welcome"));
+    panbg->setAccessibleName(tr("Welcome"));
     panbg->setAutoFillBackground(true);
     QPalette pal = panbg->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -282,20 +299,20 @@ void TMainForm::BuildWelcomePanel()
 
     imgbg = new QLabel(panbg);
     imgbg->setObjectName(QStringLiteral("imgbg"));
-    imgbg->setAccessibleName(QStringLiteral("Player"));
+    imgbg->setAccessibleName(tr("Player"));
     imgbg->setPixmap(WelcomePicture());
     imgbg->setGeometry(24, 40, 132, 239);
 
     labProgramName = MakeLabel(panbg, QStringLiteral("labProgramName"), MakerInfo::ProductName, 184, 40);
     labProgramName->setFont(TahomaFont(31, true));
     labProgramName->adjustSize();
-    labGetttingStart = MakeLabel(panbg, QStringLiteral("labGetttingStart"), QStringLiteral("Getting Start:"), 186, 110);
+    labGetttingStart = MakeLabel(panbg, QStringLiteral("labGetttingStart"), tr("Getting Start:"), 186, 110);
     labGetttingStart->setFont(TahomaFont(16, true));
     SetTextColour(labGetttingStart, QColor(19, 157, 217));
     labGetttingStart->adjustSize();
-    const QString steps[] = {QStringLiteral("1. Add multiple videos to the Task List."),
-                             QStringLiteral("2. Select a profile and output path."),
-                             QStringLiteral("3. Click on the \"Start\" button.")};
+    const QString steps[] = {tr("1. Add multiple videos to the Task List."),
+                             tr("2. Select a profile and output path."),
+                             tr("3. Click on the \"Start\" button.")};
     const QString stepNames[] = {QStringLiteral("labStep1"), QStringLiteral("labStep2"), QStringLiteral("labstep3")};
     QLabel **stepLabels[] = {&labStep1, &labStep2, &labstep3};
     for (int i = 0; i < 3; ++i) {

@@ -46,27 +46,27 @@ void TMainForm::SetupTaskList()
     connect(ltvTask, &QAbstractItemView::doubleClicked, this,
             Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
 
-    mniOpen = ppmTask->addAction(QStringLiteral("Open"), this,
+    mniOpen = ppmTask->addAction(tr("Open"), this,
                                  Guarded(FServices.messages, this, &TMainForm::ltvTaskDblClick));
     mniOpen->setObjectName(QStringLiteral("mniOpen"));
-    mniShowLog = ppmTask->addAction(QStringLiteral("Show Log"), this,
+    mniShowLog = ppmTask->addAction(tr("Show Log"), this,
                                     Guarded(FServices.messages, this, &TMainForm::mniShowLogClick));
     mniShowLog->setObjectName(QStringLiteral("mniShowLog"));
     ppmTask->addSeparator();
-    mniAddFiles = ppmTask->addAction(QStringLiteral("Add Files..."), this,
+    mniAddFiles = ppmTask->addAction(tr("Add Files..."), this,
                                      Guarded(FServices.messages, this, &TMainForm::tbtnAddFileClick));
     mniAddFiles->setObjectName(QStringLiteral("mniAddFiles"));
-    mniAddDir = ppmTask->addAction(QStringLiteral("Add Directorys..."), this,
+    mniAddDir = ppmTask->addAction(tr("Add Directorys..."), this,
                                    Guarded(FServices.messages, this, &TMainForm::tbtnAddDirClick));
     mniAddDir->setObjectName(QStringLiteral("mniAddDir"));
     ppmTask->addSeparator();
-    mniRemove = ppmTask->addAction(QStringLiteral("Remove"), this,
+    mniRemove = ppmTask->addAction(tr("Remove"), this,
                                    Guarded(FServices.messages, this, &TMainForm::tbtnRemoveClick));
     mniRemove->setObjectName(QStringLiteral("mniRemove"));
-    mniClear = ppmTask->addAction(QStringLiteral("Clear"), this,
+    mniClear = ppmTask->addAction(tr("Clear"), this,
                                   Guarded(FServices.messages, this, &TMainForm::tbtnClearClick));
     mniClear->setObjectName(QStringLiteral("mniClear"));
-    mniUndo = ppmTask->addAction(QStringLiteral("Undo"), this,
+    mniUndo = ppmTask->addAction(tr("Undo"), this,
                                  Guarded(FServices.messages, this, &TMainForm::mniUndoClick));
     mniUndo->setObjectName(QStringLiteral("mniUndo"));
     // Ctrl+Z in the list; an edit box keeps its own.
@@ -197,7 +197,7 @@ void TMainForm::AddSelection(const InputSelection &selection, const QString &out
         // What was named or dropped but not added is said once, at the end; not by a window that
         // closed meanwhile, whose box would hold its end up.
         if (!skipped.isEmpty() && !FClosed)
-            FServices.messages.information(this, QStringLiteral("Files Not Added"), SkippedInputsText(skipped));
+            FServices.messages.information(this, tr("Files Not Added"), SkippedInputsText(skipped));
         if (then)
             then();
     });
@@ -235,7 +235,7 @@ void TMainForm::tbtnAddDirClick()
 {
     QString folder;
     const bool chosen =
-        FServices.dialogs.SelectFolder(this, QStringLiteral("Add a directory to the Task List"), QString(), folder);
+        FServices.dialogs.SelectFolder(this, tr("Add a directory to the Task List"), QString(), folder);
     const AfterAdd then = [this] {
         ltvTask->setFocus();
         if (ltvTask->topLevelItemCount() > 0)
@@ -328,7 +328,7 @@ void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &pos)
     QWidget *under = QApplication::widgetAt(global);
     if (!under)
         under = vleOutput->viewport();
-    const QString tip = QStringLiteral("<b>Tip:</b><br>Please select a file in Task List.");
+    const QString tip = tr("<b>Tip:</b><br>Please select a file in Task List.");
     under->setToolTip(tip);
     QToolTip::showText(global, tip, under);
     vleOutput->EndEditing();

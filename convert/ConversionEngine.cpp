@@ -725,8 +725,8 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     if (crashed || exitCode != 0) {
         QString reason = writeError.isEmpty() ? lastErrorLine : writeError;
         if (reason.isEmpty())
-            reason = crashed ? QStringLiteral("The transcoder ended abnormally.")
-                             : QStringLiteral("The transcoder ended with exit status %1.").arg(exitCode);
+            reason = crashed ? tr("The transcoder ended abnormally.")
+                             : tr("The transcoder ended with exit status %1.").arg(exitCode);
         endJob(index, JobOutcome::Failed, named(state, reason));
         return;
     }
@@ -749,7 +749,7 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     if (!probe->start(m_options.transcoderPath, state.temporaryPath)) {
         probe->deleteLater();
         state.probe = nullptr;
-        endJob(index, JobOutcome::Failed, QStringLiteral("The output file could not be checked."));
+        endJob(index, JobOutcome::Failed, tr("The output file could not be checked."));
     }
 }
 
@@ -770,7 +770,7 @@ void ConversionEngine::checkDone(int index, const QString &report)
     }
     if (timedOut) {
         endJob(index, JobOutcome::Failed,
-               QStringLiteral("The output file could not be checked: the transcoder did not answer within %1 s.")
+               tr("The output file could not be checked: the transcoder did not answer within %1 s.")
                    .arg(m_checkTimeLimitMs / 1000.0));
         return;
     }
@@ -784,7 +784,7 @@ void ConversionEngine::checkDone(int index, const QString &report)
                 reason = trimmed;
         }
         endJob(index, JobOutcome::Failed,
-               named(state, QStringLiteral("The output file is incomplete: %1").arg(reason)));
+               named(state, tr("The output file is incomplete: %1").arg(reason)));
         return;
     }
     state.checkedDuration = duration;
@@ -800,7 +800,7 @@ void ConversionEngine::judgeOutput(int index)
     const QString duration = state.checkedDuration;
     const QString moveError = MoveOntoOutput(state.temporaryPath, state.outputPath);
     if (!moveError.isEmpty()) {
-        endJob(index, JobOutcome::Failed, QStringLiteral("The output file could not be written: %1").arg(moveError));
+        endJob(index, JobOutcome::Failed, tr("The output file could not be written: %1").arg(moveError));
         return;
     }
     state.temporaryPath.clear();

@@ -220,17 +220,17 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
 
     const bool sized = request.choices.targetBytes > 0 && videoEncoded;
     if (request.choices.targetBytes > 0 && !videoEncoded)
-        plan.notes << Translated("Target Size does not apply when the video is copied or left out: converted without it.");
+        plan.notes << Translated(QT_TRANSLATE_NOOP("EncodePasses", "Target Size does not apply when the video is copied or left out: converted without it."));
     const bool loud = request.choices.loudness != 0 && audioEncoded;
     if (request.choices.loudness != 0 && !audioEncoded)
-        plan.notes << Translated("Loudness does not apply when the audio is copied or left out: converted without it.");
+        plan.notes << Translated(QT_TRANSLATE_NOOP("EncodePasses", "Loudness does not apply when the audio is copied or left out: converted without it."));
 
     TwoPass twoPass = TwoPass::None;
     if (sized) {
         qint64 rate = request.videoBitRate;
         if (rate <= 0) {
             if (request.seconds <= 0) {
-                plan.refusal = Translated("A target size needs the length of what is converted, which is not known.");
+                plan.refusal = Translated(QT_TRANSLATE_NOOP("EncodePasses", "A target size needs the length of what is converted, which is not known."));
                 return plan;
             }
             qint64 audioRate = 0;
@@ -244,8 +244,8 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
             rate = qRound64(payload * 8 / request.seconds - audioRate);
         }
         if (rate < MinimumTargetVideoBitRate) {
-            plan.refusal = Translated("The target size of %1 is too small for %2 s: it leaves %3 kb/s for the video, "
-                                      "and at least %4 kb/s are needed.")
+            plan.refusal = Translated(QT_TRANSLATE_NOOP("EncodePasses", "The target size of %1 is too small for %2 s: it leaves %3 kb/s for the video, "
+                                      "and at least %4 kb/s are needed."))
                                .arg(Megabytes(request.choices.targetBytes))
                                .arg(request.seconds, 0, 'f', 1)
                                .arg(std::max<qint64>(rate, 0) / 1000)
@@ -259,7 +259,7 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request)
         profile << QStringLiteral("-b:v") << QString::number(rate);
         twoPass = request.onePass ? TwoPass::None : TwoPassOf(videoCodec);
         if (twoPass == TwoPass::None && !request.onePass)
-            plan.notes << Translated("%1 has no two-pass mode here: converted in one pass at %2 kb/s.")
+            plan.notes << Translated(QT_TRANSLATE_NOOP("EncodePasses", "%1 has no two-pass mode here: converted in one pass at %2 kb/s."))
                               .arg(videoCodec)
                               .arg(rate / 1000);
     }

@@ -120,14 +120,14 @@ EncodeChoices ReadEncodeChoices(const ProfileValueOf &valueOf)
     const QString size = valueOf(QStringLiteral("Target Size")).value_or(QString());
     const std::optional<qint64> bytes = ParseTargetSize(size);
     if (!bytes)
-        throw TessivoError(Translated("The target size \"%1\" is not a size such as 25M, 1.5G or 800k.").arg(size));
+        throw TessivoError(Translated(QT_TRANSLATE_NOOP("VideoQuality", "The target size \"%1\" is not a size such as 25M, 1.5G or 800k.")).arg(size));
     choices.targetBytes = *bytes;
     const QString loudness = valueOf(QStringLiteral("Loudness")).value_or(QString()).trimmed();
     if (!loudness.isEmpty()) {
         bool ok = false;
         choices.loudness = loudness.toDouble(&ok);
         if (!ok || choices.loudness >= 0 || choices.loudness < -70)
-            throw TessivoError(Translated("The loudness \"%1\" is not a loudness in LUFS such as -16.").arg(loudness));
+            throw TessivoError(Translated(QT_TRANSLATE_NOOP("VideoQuality", "The loudness \"%1\" is not a loudness in LUFS such as -16.")).arg(loudness));
     }
     return choices;
 }

@@ -3,13 +3,15 @@
 #include "platform/FileNames.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString UnstorableFolderText(const QString &folder)
 {
     QString shown = folder;
     shown.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return QStringLiteral("The path \"%1\" cannot be stored: its name holds a line break. Choose another folder.").arg(shown);
+    return QCoreApplication::translate("OutputFolderPicker", "The path \"%1\" cannot be stored: its name holds a line break. Choose another folder.").arg(shown);
 }
 
 } // namespace
@@ -17,10 +19,10 @@ QString UnstorableFolderText(const QString &folder)
 QString BrowseOutputFolder(QWidget *owner, const Services &services)
 {
     QString folder;
-    if (!services.dialogs.SelectFolder(owner, QStringLiteral("Select the output directory."), QString(), folder))
+    if (!services.dialogs.SelectFolder(owner, QCoreApplication::translate("OutputFolderPicker", "Select the output directory."), QString(), folder))
         return {};
     if (HoldsLineBreak(folder)) {
-        services.messages.information(owner, QStringLiteral("Output Path"), UnstorableFolderText(folder));
+        services.messages.information(owner, QCoreApplication::translate("OutputFolderPicker", "Output Path"), UnstorableFolderText(folder));
         return {};
     }
     return WithTrailingBackslash(folder);

@@ -1,5 +1,7 @@
 #include "platform/TessivoError.h"
 
+#include <QCoreApplication>
+
 TessivoError::TessivoError(const QString &message)
     : std::runtime_error(message.toStdString())
 {
@@ -11,16 +13,16 @@ QString TessivoError::message() const
 }
 
 EFOpenError::EFOpenError(const QString &fileName, const QString &reason)
-    : TessivoError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason))
+    : TessivoError(QCoreApplication::translate("TessivoError", "Cannot open file \"%1\". %2").arg(fileName, reason))
 {
 }
 
 EFCreateError::EFCreateError(const QString &fileName, const QString &reason)
-    : TessivoError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason))
+    : TessivoError(QCoreApplication::translate("TessivoError", "Cannot create file \"%1\". %2").arg(fileName, reason))
 {
 }
 
 EListError::EListError(qsizetype index)
-    : TessivoError(QStringLiteral("List index out of bounds (%1)").arg(index))
+    : TessivoError(QCoreApplication::translate("TessivoError", "List index out of bounds (%1)").arg(index))
 {
 }

@@ -51,7 +51,7 @@ TPreviewPanel::TPreviewPanel(QTreeWidget *taskList, QWidget *parent)
     , FTaskList(taskList)
 {
     setObjectName(QStringLiteral("PreviewPanel"));
-    setAccessibleName(QStringLiteral("Preview"));
+    setAccessibleName(tr("Preview"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -72,7 +72,7 @@ TPreviewPanel::TPreviewPanel(QTreeWidget *taskList, QWidget *parent)
     picture->setGeometry(25, 31, 136, 63);
     VideoWindow1 = new QVideoWidget(FVideoArea);
     VideoWindow1->setObjectName(QStringLiteral("VideoWindow1"));
-    VideoWindow1->setAccessibleName(QStringLiteral("Video"));
+    VideoWindow1->setAccessibleName(tr("Video"));
     PaintBlack(VideoWindow1);
     FVideoArea->addWidget(FIdleArea);
     FVideoArea->addWidget(VideoWindow1);
@@ -92,13 +92,13 @@ TPreviewPanel::TPreviewPanel(QTreeWidget *taskList, QWidget *parent)
     barColumn->addWidget(TrackBar);
     auto *buttonRow = new QWidget(buttonBar);
     barColumn->addWidget(buttonRow, 1);
-    sbtnPlay = PictureButton(buttonRow, QStringLiteral("sbtnPlay"), QStringLiteral("Play"), PreviewPictures::PlayIcon(), 9);
-    sbtnPause = PictureButton(buttonRow, QStringLiteral("sbtnPause"), QStringLiteral("Pause / Resume"),
+    sbtnPlay = PictureButton(buttonRow, QStringLiteral("sbtnPlay"), tr("Play"), PreviewPictures::PlayIcon(), 9);
+    sbtnPause = PictureButton(buttonRow, QStringLiteral("sbtnPause"), tr("Pause / Resume"),
                               PreviewPictures::PauseIcon(), 48);
-    sbtnStop = PictureButton(buttonRow, QStringLiteral("sbtnStop"), QStringLiteral("Stop"), PreviewPictures::StopIcon(), 87);
+    sbtnStop = PictureButton(buttonRow, QStringLiteral("sbtnStop"), tr("Stop"), PreviewPictures::StopIcon(), 87);
     labPreviewTime = new QLabel(QStringLiteral("00:00:00"), buttonRow);
     labPreviewTime->setObjectName(QStringLiteral("labPreviewTime"));
-    MakeNameFollowText(labPreviewTime, QStringLiteral("Preview Time"));
+    MakeNameFollowText(labPreviewTime, tr("Preview Time"));
     labPreviewTime->setGeometry(136, 29 - 21, 57, labPreviewTime->sizeHint().height());
     column->addWidget(buttonBar);
 

@@ -7,7 +7,7 @@ TPreviewTrackBar::TPreviewTrackBar(QWidget *parent)
     , FTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("TrackBar"));
-    setAccessibleName(QStringLiteral("Seek Bar"));
+    setAccessibleName(tr("Seek Bar"));
     setTickPosition(QSlider::TicksAbove);
     setRange(0, 0);
     setFixedHeight(21);

@@ -3,6 +3,7 @@
 #include "convert/HardwareEncoderCheck.h"
 #include "convert/HardwareEncoders.h"
 #include "convert/VideoQuality.h"
+#include "platform/ReadableText.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TValueListEditor.h"
@@ -43,7 +44,7 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAccessibleName(QStringLiteral("Profile Detail"));
+    ScrollBox1->setAccessibleName(tr("Profile Detail"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -52,30 +53,29 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("ScrollBox1Contents"));
     box->setAutoFillBackground(true);
-    QPalette boxPalette = box->palette();
-    boxPalette.setColor(QPalette::Window, boxPalette.color(QPalette::Base));
-    box->setPalette(boxPalette);
+    // By role, so a theme changed while the window is open repaints it too.
+    box->setBackgroundRole(QPalette::Base);
     auto *stack = new QVBoxLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
     if (FKind == Kind::DetailPanel) {
-        vleOutput = AddGroup(box, QStringLiteral("Output"), QStringLiteral("      Output"),
+        vleOutput = AddGroup(box, QStringLiteral("Output"), tr("      Output"),
                              {QStringLiteral("New Filename"), QStringLiteral("Start Time"), QStringLiteral("End Time")},
                              panOutput, btnOutput);
         // The Output group draws no read-only rows in silver.
         vleOutput->SetSilverReadOnlyText(false);
         connect(btnOutput, &QPushButton::clicked, this, &TProfilePanel::btnOutputClick);
     }
-    vleVideo = AddGroup(box, QStringLiteral("Video"), QStringLiteral("      Video"),
+    vleVideo = AddGroup(box, QStringLiteral("Video"), tr("      Video"),
                         {QStringLiteral("Video Codec"), QStringLiteral("Video Size"), QStringLiteral("Bit Rate"),
                          QStringLiteral("Frame Rate"), QStringLiteral("Aspect"), QStringLiteral("Disable Video")},
                         panVideo, btnVideo);
-    vleAudio = AddGroup(box, QStringLiteral("Audio"), QStringLiteral("      Audio"),
+    vleAudio = AddGroup(box, QStringLiteral("Audio"), tr("      Audio"),
                         {QStringLiteral("Audio Codec"), QStringLiteral("Audio Bitrate"), QStringLiteral("Sample Rate"),
                          QStringLiteral("Channels"), QStringLiteral("Volumn"), QStringLiteral("Disable Audio")},
                         panAudio, btnAudio);
-    vleAdvanced = AddGroup(box, QStringLiteral("Advanced"), QStringLiteral("      Advanced"),
+    vleAdvanced = AddGroup(box, QStringLiteral("Advanced"), tr("      Advanced"),
                            {QStringLiteral("Bit Exact Algorithms"), QStringLiteral("Deinterlace")}, panAdvanced,
                            btnAdvanced);
     stack->addStretch(1);
@@ -108,10 +108,10 @@ TValueListEditor *TProfilePanel::AddGroup(QWidget *box, const QString &name, con
     bar->setFixedHeight(18);
     bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, barPalette.color(QPalette::Dark));
-    barPalette.setColor(QPalette::WindowText, Qt::black);
-    bar->setPalette(barPalette);
+    bar->setBackgroundRole(QPalette::Dark);
+    // A widget on the shadow colour would otherwise draw with the light one.
+    bar->setForegroundRole(QPalette::WindowText);
+    PaintBarText(bar);
     QFont barFont = bar->font();
     barFont.setPointSize(8);
     barFont.setBold(true);
@@ -394,8 +394,21 @@ void TProfilePanel::UpdateQualityRow()
         vleVideo->setFixedHeight(ShownRows(vleVideo) * RowPitch);
 }
 
+void TProfilePanel::PaintBarText(QLabel *bar)
+{
+    // The captions are black as given; on a dark theme's shadow colour they would vanish.
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::WindowText, ReadableTextOn(barPalette.color(QPalette::Dark), Qt::black));
+    bar->setPalette(barPalette);
+}
+
 bool TProfilePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange
+        && (watched == panOutput || watched == panVideo || watched == panAudio || watched == panAdvanced)) {
+        PaintBarText(static_cast<QLabel *>(watched));
+        return QWidget::eventFilter(watched, event);
+    }
     if (FKind == Kind::DetailPanel && event->type() == QEvent::MouseButtonDblClick) {
         if (watched == panOutput)
             btnOutputClick();

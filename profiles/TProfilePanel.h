@@ -127,6 +127,7 @@ private:
     // The group's rows changed: the choices take them afresh.
     void TakeChoices(ProfileGroup group);
     static QString WithoutNotAvailable(QString value);
+    static void PaintBarText(QLabel *bar);
     // Marks the hardware encoders of the shown rows whose test says they do not work here.
     void MarkEncoderRows();
 

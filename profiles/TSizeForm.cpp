@@ -27,41 +27,41 @@ TSizeForm::TSizeForm(QWidget *owner, TValueListEditor *vleVideo, IMessages &mess
 {
     // A plain window rather than a dialog: Enter and Esc press no button here.
     setObjectName(QStringLiteral("SizeForm"));
-    setWindowTitle(QStringLiteral("Video Size of output files"));
+    setWindowTitle(tr("Video Size of output files"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(336, 106);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);
 
-    Label1 = new QLabel(QStringLiteral("Width:"), this);
+    Label1 = new QLabel(tr("Width:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(19, 24);
     Label1->adjustSize();
     edtWidth = new QLineEdit(this);
     edtWidth->setObjectName(QStringLiteral("edtWidth"));
-    edtWidth->setAccessibleName(QStringLiteral("Width:"));
+    edtWidth->setAccessibleName(tr("Width:"));
     edtWidth->setGeometry(56, 20, 81, 21);
     Label1->setBuddy(edtWidth);
 
-    Label2 = new QLabel(QStringLiteral("Height:"), this);
+    Label2 = new QLabel(tr("Height:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(176, 24);
     Label2->adjustSize();
     edtHeight = new QLineEdit(this);
     edtHeight->setObjectName(QStringLiteral("edtHeight"));
-    edtHeight->setAccessibleName(QStringLiteral("Height:"));
+    edtHeight->setAccessibleName(tr("Height:"));
     edtHeight->setGeometry(216, 20, 97, 21);
     Label2->setBuddy(edtHeight);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAccessibleName(QStringLiteral("OK"));
+    btnOK->setAccessibleName(tr("OK"));
     btnOK->setGeometry(160, 64, 75, 25);
     btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(QStringLiteral("Cancel"));
+    btnCancel->setAccessibleName(tr("Cancel"));
     btnCancel->setGeometry(248, 64, 75, 25);
     btnCancel->setAutoDefault(false);
 
@@ -93,14 +93,14 @@ void TSizeForm::btnOKClick()
 {
     int number = 0;
     if (!TNewInifile::TryStrToInt(edtWidth->text(), number)) {
-        FMessages.information(this, QStringLiteral("Incorrect Width"),
-                              QStringLiteral("Please specify a proper width for output videos."));
+        FMessages.information(this, tr("Incorrect Width"),
+                              tr("Please specify a proper width for output videos."));
         edtWidth->setFocus();
         return;
     }
     if (!TNewInifile::TryStrToInt(edtHeight->text(), number)) {
-        FMessages.information(this, QStringLiteral("Incorrect Height"),
-                              QStringLiteral("Please specify a proper height for output videos."));
+        FMessages.information(this, tr("Incorrect Height"),
+                              tr("Please specify a proper height for output videos."));
         edtHeight->setFocus();
         return;
     }

@@ -1,10 +1,12 @@
 #include "profiles/TTargetSizeForm.h"
 
 #include "convert/VideoQuality.h"
+#include "platform/ReadableText.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TValueListEditor.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,9 +44,7 @@ TTargetSizeForm::TTargetSizeForm(QWidget *owner, TValueListEditor *vleVideo,
     // Without a name of its own the label is read out by its text.
     labMessage->setAccessibleDescription(tr("Why the size was not taken"));
     labMessage->setGeometry(19, 50, 294, 17);
-    QPalette messagePalette = labMessage->palette();
-    messagePalette.setColor(QPalette::WindowText, QColor(170, 0, 0));
-    labMessage->setPalette(messagePalette);
+    PaintMessageText();
 
     btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -64,6 +64,22 @@ TTargetSizeForm::TTargetSizeForm(QWidget *owner, TValueListEditor *vleVideo,
     connect(btnCancel, &QPushButton::clicked, this, &TTargetSizeForm::btnCancelClick);
     // One field: Enter takes it, as OK does.
     connect(edtTargetSize, &QLineEdit::returnPressed, this, &TTargetSizeForm::btnOKClick);
+}
+
+void TTargetSizeForm::PaintMessageText()
+{
+    // Dark red on a light window; a dark theme gets a lighter red that still reads.
+    QPalette messagePalette = labMessage->palette();
+    messagePalette.setColor(QPalette::WindowText,
+                            ReadableShadeOn(palette().color(QPalette::Window), QColor(170, 0, 0)));
+    labMessage->setPalette(messagePalette);
+}
+
+void TTargetSizeForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && labMessage)
+        PaintMessageText();
+    QWidget::changeEvent(event);
 }
 
 void TTargetSizeForm::showEvent(QShowEvent *event)

@@ -33,11 +33,13 @@ public Q_SLOTS:
     void btnCancelClick();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void PaintMessageText();
     void FormShow();
     void FormClose();
 

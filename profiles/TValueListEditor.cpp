@@ -1,5 +1,7 @@
 #include "profiles/TValueListEditor.h"
 
+#include "platform/ReadableText.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -135,19 +137,22 @@ public:
                                 && r.editStyle != PanelRow::EditStyle::PickList;
             if (silver)
                 text = SilverColour;
+            // Black as given, unless a dark theme's window colour would swallow it.
             if (currentRow) {
                 fill = pal.color(QPalette::Base);
-                text = silver ? SilverColour : QColor(Qt::black);
+                text = silver ? SilverColour : ReadableTextOn(fill, Qt::black);
             }
         } else {
             fill = pal.color(QPalette::Button);
             text = pal.color(QPalette::ButtonText);
             if (currentRow) {
+                // The fixed blue keeps the theme's text only where that text reads on it.
                 if (FGrid->hasFocus()) {
                     fill = FocusKeyColour;
+                    text = ReadableTextOn(fill, text);
                 } else {
                     fill = pal.color(QPalette::Base);
-                    text = Qt::black;
+                    text = ReadableTextOn(fill, Qt::black);
                 }
             }
         }

@@ -54,8 +54,8 @@ TSettingForm::TSettingForm(const StorageLocations &locations, Services &services
     , FMain(main)
 {
     setObjectName(QStringLiteral("SettingForm"));
-    setWindowTitle(QStringLiteral("Settings"));
-    setAccessibleName(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
+    setAccessibleName(tr("Settings"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);
@@ -63,19 +63,19 @@ TSettingForm::TSettingForm(const StorageLocations &locations, Services &services
 
     panMain = Named(new QWidget(this), QStringLiteral("panMain"), QString());
     panMain->setGeometry(0, 0, 391, 5);
-    pgcSetting = Named(new QTabWidget(this), QStringLiteral("pgcSetting"), QStringLiteral("Settings"));
+    pgcSetting = Named(new QTabWidget(this), QStringLiteral("pgcSetting"), tr("Settings"));
     pgcSetting->setGeometry(0, 5, 391, 442);
-    TabSheet1 = Named(new QWidget, QStringLiteral("TabSheet1"), QStringLiteral("General"));
-    TabSheet2 = Named(new QWidget, QStringLiteral("TabSheet2"), QStringLiteral("Profiles"));
-    pgcSetting->addTab(TabSheet1, QStringLiteral("     General     "));
-    pgcSetting->addTab(TabSheet2, QStringLiteral("     Profiles     "));
+    TabSheet1 = Named(new QWidget, QStringLiteral("TabSheet1"), tr("General"));
+    TabSheet2 = Named(new QWidget, QStringLiteral("TabSheet2"), tr("Profiles"));
+    pgcSetting->addTab(TabSheet1, tr("     General     "));
+    pgcSetting->addTab(TabSheet2, tr("     Profiles     "));
     BuildGeneralPage();
     BuildProfilesPage();
     pgcSetting->setCurrentWidget(TabSheet1);
 
-    btnDefault = MakeButton(this, QStringLiteral("btnDefault"), QStringLiteral("&Load Default"), QRect(16, 461, 89, 25));
-    btnOK = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("&OK"), QRect(208, 461, 75, 25));
-    btnCancel = MakeButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), QRect(296, 461, 75, 25));
+    btnDefault = MakeButton(this, QStringLiteral("btnDefault"), tr("&Load Default"), QRect(16, 461, 89, 25));
+    btnOK = MakeButton(this, QStringLiteral("btnOK"), tr("&OK"), QRect(208, 461, 75, 25));
+    btnCancel = MakeButton(this, QStringLiteral("btnCancel"), tr("&Cancel"), QRect(296, 461, 75, 25));
     connect(btnDefault, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnDefaultClick));
     connect(btnOK, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnCancelClick));
@@ -92,28 +92,28 @@ TSettingForm::~TSettingForm() = default;
 void TSettingForm::BuildGeneralPage()
 {
     QWidget *page = TabSheet1;
-    labOutputDir = Named(new QLabel(QStringLiteral("Default Output Path:"), page), QStringLiteral("labOutputDir"),
-                         QStringLiteral("Default Output Path:"));
+    labOutputDir = Named(new QLabel(tr("Default Output Path:"), page), QStringLiteral("labOutputDir"),
+                         tr("Default Output Path:"));
     labOutputDir->adjustSize();
     labOutputDir->move(112 - 3 - labOutputDir->width(), 16 + (21 - labOutputDir->height()) / 2);
-    edtOutputDir = Named(new QLineEdit(page), QStringLiteral("edtOutputDir"), QStringLiteral("Default Output Path:"));
+    edtOutputDir = Named(new QLineEdit(page), QStringLiteral("edtOutputDir"), tr("Default Output Path:"));
     edtOutputDir->setGeometry(112, 16, 225, 21);
     labOutputDir->setBuddy(edtOutputDir);
 
-    sbtnBrowse = Named(new QToolButton(page), QStringLiteral("sbtnBrowse"), QStringLiteral("Browse"));
-    sbtnBrowse->setToolTip(QStringLiteral("Browse"));
+    sbtnBrowse = Named(new QToolButton(page), QStringLiteral("sbtnBrowse"), tr("Browse"));
+    sbtnBrowse->setToolTip(tr("Browse"));
     // The style's icon brings its own disabled look.
     sbtnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     sbtnBrowse->setIconSize(QSize(16, 16));
     sbtnBrowse->setGeometry(344, 16, 23, 22);
     connect(sbtnBrowse, &QToolButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::sbtnBrowseClick));
 
-    Label1 = Named(new QLabel(QStringLiteral("Synchronization Mode:"), page), QStringLiteral("Label1"),
-                   QStringLiteral("Synchronization Mode:"));
+    Label1 = Named(new QLabel(tr("Synchronization Mode:"), page), QStringLiteral("Label1"),
+                   tr("Synchronization Mode:"));
     Label1->move(11, 59);
     Label1->adjustSize();
-    cmbSyn = Named(new QComboBox(page), QStringLiteral("cmbSyn"), QStringLiteral("Synchronization Mode:"));
-    cmbSyn->addItems({QStringLiteral("Auto"), QStringLiteral("Force Mode"), QStringLiteral("Progressive Mode")});
+    cmbSyn = Named(new QComboBox(page), QStringLiteral("cmbSyn"), tr("Synchronization Mode:"));
+    cmbSyn->addItems({tr("Auto"), tr("Force Mode"), tr("Progressive Mode")});
     cmbSyn->setGeometry(124, 56, 245, 21);
     Label1->setBuddy(cmbSyn);
 
@@ -127,37 +127,37 @@ void TSettingForm::BuildGeneralPage()
         box->setGeometry(place);
         return box;
     };
-    chkOpenDir = makeCheck(QStringLiteral("chkOpenDir"), QStringLiteral("Open the output directory when the task is completed. "),
+    chkOpenDir = makeCheck(QStringLiteral("chkOpenDir"), tr("Open the output directory when the task is completed. "),
                            QRect(24, 128, 313, 17));
-    chkExit = makeCheck(QStringLiteral("chkExit"), QStringLiteral("Exit the program when the task is completed."),
+    chkExit = makeCheck(QStringLiteral("chkExit"), tr("Exit the program when the task is completed."),
                         QRect(24, 160, 337, 17));
-    chkTurnoff = makeCheck(QStringLiteral("chkTurnoff"), QStringLiteral("Turn off the computer when the task is completed."),
+    chkTurnoff = makeCheck(QStringLiteral("chkTurnoff"), tr("Turn off the computer when the task is completed."),
                            QRect(24, 192, 281, 17));
 
-    gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), QStringLiteral("gpbOverWrite"),
-                         QStringLiteral("Output File Overwrite"));
+    gpbOverWrite = Named(new QGroupBox(tr("Output File Overwrite"), page), QStringLiteral("gpbOverWrite"),
+                         tr("Output File Overwrite"));
     gpbOverWrite->setGeometry(16, 240, 353, 105);
-    rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), QStringLiteral("rdbOverWrite"),
-                         QStringLiteral("Overwrite"));
+    rdbOverWrite = Named(new QRadioButton(tr("Overwrite"), gpbOverWrite), QStringLiteral("rdbOverWrite"),
+                         tr("Overwrite"));
     rdbOverWrite->setGeometry(24, 32, 305, 17);
     rdbOverWrite->setChecked(true);
-    rdbRename = Named(new QRadioButton(QStringLiteral("Not overwrite (Rename to <Filename> + Index"), gpbOverWrite),
-                      QStringLiteral("rdbRename"), QStringLiteral("Not overwrite (Rename to <Filename> + Index"));
+    rdbRename = Named(new QRadioButton(tr("Not overwrite (Rename to <Filename> + Index"), gpbOverWrite),
+                      QStringLiteral("rdbRename"), tr("Not overwrite (Rename to <Filename> + Index"));
     rdbRename->setGeometry(24, 67, 305, 17);
 
-    labSimultaneous = Named(new QLabel(QStringLiteral("Simultaneous conversions:"), page),
-                            QStringLiteral("labSimultaneous"), QStringLiteral("Simultaneous conversions:"));
+    labSimultaneous = Named(new QLabel(tr("Simultaneous conversions:"), page),
+                            QStringLiteral("labSimultaneous"), tr("Simultaneous conversions:"));
     // The rows below the design's controls share the 71 pixels left under the group box.
     labSimultaneous->move(24, 355);
     labSimultaneous->adjustSize();
     speSimultaneous = Named(new QSpinBox(page), QStringLiteral("speSimultaneous"),
-                            QStringLiteral("Simultaneous conversions:"));
+                            tr("Simultaneous conversions:"));
     // More transcoders than cores only makes each of them slower.
     speSimultaneous->setRange(1, GeneralSettings::MostSimultaneous());
     speSimultaneous->setValue(1);
     speSimultaneous->setGeometry(184, 352, 57, 21);
     labSimultaneous->setBuddy(speSimultaneous);
-    chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), QStringLiteral("Keep the task list between starts"),
+    chkKeepTasks = makeCheck(QStringLiteral("chkKeepTasks"), tr("Keep the task list between starts"),
                              QRect(24, 376, 337, 17));
     chkKeepDate = makeCheck(QStringLiteral("chkKeepDate"), tr("Keep the input's file date"), QRect(24, 396, 337, 17));
 
@@ -226,17 +226,17 @@ void TSettingForm::LoadGeneral(void (*load)(const StorageLocations &, std::optio
 void TSettingForm::BuildProfilesPage()
 {
     QWidget *page = TabSheet2;
-    cmbProfile = Named(new QComboBox(page), QStringLiteral("cmbProfile"), QStringLiteral("Profile"));
+    cmbProfile = Named(new QComboBox(page), QStringLiteral("cmbProfile"), tr("Profile"));
     cmbProfile->setGeometry(8, 7, 283, 21);
     connect(cmbProfile, &QComboBox::activated, this,
             Guarded(FServices.messages, this, &TSettingForm::cmbProfileChange));
-    btnSaveAs = MakeButton(page, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as..."), QRect(298, 4, 75, 25));
+    btnSaveAs = MakeButton(page, QStringLiteral("btnSaveAs"), tr("&Save as..."), QRect(298, 4, 75, 25));
     connect(btnSaveAs, &QPushButton::clicked, this, Guarded(FServices.messages, this, &TSettingForm::btnSaveAsClick));
 
     ProfileEditor = new TProfilePanel(TProfilePanel::Kind::ProfileEditor, page);
     ProfileEditor->setGeometry(8, 36, 366, 373);
     ScrollBox1 = ProfileEditor->ScrollBox1;
-    ScrollBox1->setAccessibleName(QStringLiteral("Profile"));
+    ScrollBox1->setAccessibleName(tr("Profile"));
     panVideo = ProfileEditor->panVideo;
     btnVideo = ProfileEditor->btnVideo;
     vleVideo = ProfileEditor->vleVideo;
@@ -336,8 +336,8 @@ void TSettingForm::btnCancelClick()
 
 void TSettingForm::btnDefaultClick()
 {
-    if (!FServices.messages.askYesNo(this, QStringLiteral("Load Default"),
-                                     QStringLiteral("Are you sure to load the default preferences?")))
+    if (!FServices.messages.askYesNo(this, tr("Load Default"),
+                                     tr("Are you sure to load the default preferences?")))
         return;
     LoadGeneral(&GeneralSettings::LoadDefault);
 }
@@ -359,7 +359,7 @@ void TSettingForm::cmbProfileChange()
 void TSettingForm::btnSaveAsClick()
 {
     const QString target = FServices.dialogs.saveFile(this, QStringLiteral(".apf"),
-                                                      {{QStringLiteral("Profiles (*.apf)"), QStringLiteral("*.apf")}},
+                                                      {{tr("Profiles (*.apf)"), QStringLiteral("*.apf")}},
                                                       SaveDialogStart());
     if (target.isEmpty())
         return;

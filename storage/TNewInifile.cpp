@@ -4,6 +4,7 @@
 #include "platform/TessivoError.h"
 #include "storage/StorageLocations.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -212,7 +213,7 @@ void TNewInifile::WriteString(const QString &section, const QString &key, const 
     // A line break would split the stored line in two: the value could not be read back and the
     // key's line would no longer be where the lookup counts it.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
-        throw EFCreateError(FFileName, QStringLiteral("The value of \"%1\" holds a line break.").arg(key));
+        throw EFCreateError(FFileName, QCoreApplication::translate("TNewInifile", "The value of \"%1\" holds a line break.").arg(key));
     const QByteArray line = key.toUtf8() + "=" + value.toUtf8();
     const IniLineIndex &index = Index();
     const IniLineIndex::Body body = index.FindSection(section);

@@ -14,22 +14,22 @@ TLogForm::TLogForm(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("LogForm"));
-    setWindowTitle(QStringLiteral("Log"));
-    setAccessibleName(QStringLiteral("Log"));
+    setWindowTitle(tr("Log"));
+    setAccessibleName(tr("Log"));
     resize(640, 400);
 
     memLog = new QPlainTextEdit(this);
     memLog->setObjectName(QStringLiteral("memLog"));
-    memLog->setAccessibleName(QStringLiteral("Log"));
+    memLog->setAccessibleName(tr("Log"));
     memLog->setReadOnly(true);
     memLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The transcoder lines up its columns with blanks.
     memLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose = new QPushButton(tr("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAccessibleName(QStringLiteral("Close"));
+    btnClose->setAccessibleName(tr("Close"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto *buttons = new QHBoxLayout;
@@ -42,7 +42,7 @@ TLogForm::TLogForm(QWidget *owner)
 
 void TLogForm::ShowLog(const QString &inputPath, const TaskLog &log)
 {
-    setWindowTitle(QStringLiteral("Log - ") + QFileInfo(inputPath).fileName());
+    setWindowTitle(tr("Log - ") + QFileInfo(inputPath).fileName());
     memLog->setPlainText(log.Text());
     // Where the user moved it stays while it is open.
     if (!isVisible())

@@ -173,8 +173,8 @@ void TaskAdder::ShowProgress()
     FProgress = new QProgressDialog(FDialogOwner);
     FProgress->setObjectName(QStringLiteral("AddProgress"));
     FProgress->setWindowTitle(QApplication::applicationName());
-    FProgress->setAccessibleName(QStringLiteral("Adding files"));
-    FProgress->setCancelButtonText(QStringLiteral("Cancel"));
+    FProgress->setAccessibleName(tr("Adding files"));
+    FProgress->setCancelButtonText(tr("Cancel"));
     FProgress->setAutoClose(false);
     FProgress->setAutoReset(false);
     FProgress->setMinimumDuration(0);
@@ -190,7 +190,7 @@ void TaskAdder::UpdateProgress()
         return;
     FProgress->setMaximum(int(FPending.size()));
     FProgress->setValue(FNextToAppend);
-    FProgress->setLabelText(QStringLiteral("Adding files to the Task List: %1 of %2")
+    FProgress->setLabelText(tr("Adding files to the Task List: %1 of %2")
                                 .arg(FNextToAppend)
                                 .arg(FPending.size()));
 }

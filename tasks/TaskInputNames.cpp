@@ -169,13 +169,13 @@ InputSelection SelectInputFiles(const QStringList &entries, const QStringList &e
 QString SkippedInputsText(const QList<SkippedInput> &skipped)
 {
     const qsizetype shown = std::min<qsizetype>(skipped.size(), 20);
-    QString text = QStringLiteral("These files were not added to the Task List:\n");
+    QString text = QCoreApplication::translate("InputList", "These files were not added to the Task List:\n");
     for (qsizetype i = 0; i < shown; ++i) {
         const SkippedInput &s = skipped.at(i);
         text += QStringLiteral("\n") + s.path
-                + (s.missing ? QStringLiteral(" (not found)") : QStringLiteral(" (not a supported video file)"));
+                + (s.missing ? QCoreApplication::translate("InputList", " (not found)") : QCoreApplication::translate("InputList", " (not a supported video file)"));
     }
     if (skipped.size() > shown)
-        text += QStringLiteral("\n... and %1 more.").arg(skipped.size() - shown);
+        text += QCoreApplication::translate("InputList", "\n... and %1 more.").arg(skipped.size() - shown);
     return text;
 }

@@ -4,6 +4,7 @@
 #include "storage/TNewInifile.h"
 #include "tasks/TimeText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,13 +242,13 @@ void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
             bounded = WithinBound(TaskText(content.Tasks[row], c));
     }
     if (!bounded)
-        throw EFCreateError(path, QStringLiteral("A text of the task list is longer than %1 bytes, more than a path can be.")
+        throw EFCreateError(path, QCoreApplication::translate("TaskQueueFile", "A text of the task list is longer than %1 bytes, more than a path can be.")
                                       .arg(LongestText));
     // Built from nothing beside the file, then renamed onto it: nothing of the old file stays
     // (a run it kept, lines of a hand edit), and the old file stays whole until the new one is.
     const QString fresh = path + QStringLiteral(".new");
     if ((QFileInfo::exists(fresh) || QFileInfo(fresh).isSymLink()) && !QFile::remove(fresh))
-        throw EFCreateError(fresh, QStringLiteral("The file cannot be removed."));
+        throw EFCreateError(fresh, QCoreApplication::translate("TaskQueueFile", "The file cannot be removed."));
     std::unique_ptr<TNewInifile> ini(new TNewInifile(fresh));
     // Keys new to the file go under the header, so the long value is written first and ends up last.
     ini->WriteString(Section, TasksKey, EncodeTasks(content.Tasks));
@@ -274,7 +275,7 @@ void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
 bool TaskQueueFile::Read(const QString &path, TaskQueueContent &content, QString &error)
 {
     content = TaskQueueContent();
-    const QString notOurs = QStringLiteral("\"%1\" is not a task list.").arg(QDir::toNativeSeparators(path));
+    const QString notOurs = QCoreApplication::translate("TaskQueueFile", "\"%1\" is not a task list.").arg(QDir::toNativeSeparators(path));
     // Only a file of its own: a pipe or a device would never end or never be a list.
     if (!QFileInfo(path).isFile()) {
         error = notOurs;

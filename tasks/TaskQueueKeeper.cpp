@@ -253,7 +253,7 @@ void TaskQueueKeeper::StartWrite()
             // An empty list leaves nothing to bring back.
             if (rows.isEmpty()) {
                 if (Exists(path) && !QFile::remove(path))
-                    throw EFCreateError(path, QStringLiteral("The file cannot be removed."));
+                    throw EFCreateError(path, tr("The file cannot be removed."));
             } else {
                 TaskQueueFile::Write(path, {true, Records(rows), run});
             }
@@ -300,11 +300,11 @@ void TaskQueueKeeper::SetAside(const QString &path, const QString &reason)
         QDir(aside).removeRecursively();
     else if (Exists(aside))
         QFile::remove(aside);
-    QString text = QStringLiteral("The task list kept from the last time could not be read.\n%1\n").arg(reason);
+    QString text = tr("The task list kept from the last time could not be read.\n%1\n").arg(reason);
     if (QDir().rename(path, aside))
-        text += QStringLiteral("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
+        text += tr("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
     else if (QFile::remove(path))
-        text += QStringLiteral("It has been removed.");
+        text += tr("It has been removed.");
     FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
 }
 
@@ -433,7 +433,7 @@ void TaskQueueKeeper::Finish(bool keep)
         if (keep && !FRows.isEmpty()) {
             TaskQueueFile::Write(FPath, {false, Records(FRows), CurrentRun()});
         } else if (Exists(FPath) && !QFile::remove(FPath)) {
-            throw EFCreateError(FPath, QStringLiteral("The file cannot be removed."));
+            throw EFCreateError(FPath, tr("The file cannot be removed."));
         }
     } catch (...) {
         FSlot->Release();
