@@ -294,6 +294,7 @@ void CliBatch::runFinished(RunEnd end)
     m_clock.stop();
     switch (end) {
     case RunEnd::Finished:
+        m_remaining = 0; // the last estimate was made before the end
         showProgress(true);
         m_runEnded = true;
         finish(m_failed == 0 ? AllComplete : SomeFailed);

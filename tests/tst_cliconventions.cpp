@@ -432,6 +432,12 @@ private slots:
         QTest::addColumn<QStringList>("offered");
 
         QTest::newRow("options") << QStringList{"--j"} << QStringList{"--jobs", "--json"};
+        QTest::newRow("every long option")
+            << QStringList{"--"}
+            << QStringList{
+                   "--end",           "--help",   "--jobs",        "--json",    "--keep-date", "--list-parameters",
+                   "--list-profiles", "--output", "--overwrite",   "--profile", "--quiet",     "--rename",
+                   "--set",           "--start",  "--target-size", "--verbose", "--version"};
         QTest::newRow("options after others") << QStringList{"--json", "a.mp4", "--qu"} << QStringList{"--quiet"};
         QTest::newRow("profile names, escaped")
             << QStringList{"--profile", "MP4"} << QStringList{"MP4\\ -\\ H.264\\ +\\ AAC", "MP4\\ -\\ H.265\\ +\\ AAC"};
