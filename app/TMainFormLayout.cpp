@@ -6,6 +6,8 @@
 #include "platform/LiveLabel.h"
 #include "platform/RunGuarded.h"
 #include "preview/TPreviewPanel.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskStatusDelegate.h"
 #include "tasks/ltvItemData.h"
 
@@ -20,7 +22,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 
@@ -146,21 +147,12 @@ void TMainForm::BuildMainPanel()
     panLeft->setFixedWidth(10);
     listRow->addWidget(panLeft);
 
-    ltvTask = new QTreeWidget(panMain);
+    Tasks = new TaskListModel(this);
+    ltvTask = new TaskListView(Tasks, panMain);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
     ltvTask->setAccessibleName(QStringLiteral("Task List"));
-    ltvTask->setRootIsDecorated(false);
-    ltvTask->setUniformRowHeights(true);
-    ltvTask->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ltvTask->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ltvTask->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The caption and ten sub-items; sub-items 3 to 9 are hidden data.
-    ltvTask->setColumnCount(11);
-    ltvTask->setHeaderLabels({QStringLiteral("Input File"), QStringLiteral("Length"), QStringLiteral("Size"),
-                              QStringLiteral("Status"), QStringLiteral("OutName"), QStringLiteral("OutExt"),
-                              QStringLiteral("RangeStart"), QStringLiteral("RangeEnd"), QStringLiteral("ClipLength"),
-                              QStringLiteral("StartTime"), QStringLiteral("EndTime")});
+    // The model's columns: the caption and ten sub-items; sub-items 3 to 9 are hidden data.
     // Hidden sections keep their size in the header's length; give them none, or the list
     // would scroll sideways over empty space.
     ltvTask->header()->setMinimumSectionSize(0);

@@ -14,6 +14,7 @@
 #include "convert/TConversionRun.h"
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskListModel.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/ProgramFolder.h"
 #include "transcoder/TranscoderCommand.h"
@@ -33,7 +34,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,7 +108,8 @@ struct Bench
 
     void setRows(const QStringList &inputs, const QString &length)
     {
-        form->ltvTask->clear();
+        form->Tasks->clear();
+        QVector<ltvItemData> rows;
         for (const QString &input : inputs) {
             ltvItemData r;
             r.InputPath = input;
@@ -117,10 +118,9 @@ struct Bench
             r.Status = QStringLiteral("OK");
             r.OutName = QFileInfo(input).completeBaseName();
             r.OutExt = QStringLiteral(".mp4");
-            auto *item = new QTreeWidgetItem;
-            WriteTaskItem(item, r);
-            form->ltvTask->addTopLevelItem(item);
+            rows << r;
         }
+        form->Tasks->append(rows);
         form->SetListCommandsEnabled(true);
     }
 

@@ -1,17 +1,6 @@
 #include "tasks/TaskUndoHistory.h"
 
-#include <QTreeWidgetItem>
-
-TaskUndoHistory::~TaskUndoHistory()
-{
-    Clear();
-}
-
-void TaskUndoHistory::Delete(const QList<TakenTaskRow> &step)
-{
-    for (const TakenTaskRow &t : step)
-        delete t.item;
-}
+#include "tasks/TaskListCommands.h"
 
 void TaskUndoHistory::Push(const QList<TakenTaskRow> &taken)
 {
@@ -19,20 +8,13 @@ void TaskUndoHistory::Push(const QList<TakenTaskRow> &taken)
         return;
     FSteps.append(taken);
     while (FSteps.size() > Depth)
-        Delete(FSteps.takeFirst());
+        FSteps.removeFirst();
 }
 
-bool TaskUndoHistory::Undo(QTreeWidget *list)
+bool TaskUndoHistory::Undo(TaskListModel *list, QItemSelectionModel *selection)
 {
     if (FSteps.isEmpty())
         return false;
-    RestoreTakenTasks(list, FSteps.takeLast());
+    RestoreTakenTasks(list, selection, FSteps.takeLast());
     return true;
-}
-
-void TaskUndoHistory::Clear()
-{
-    for (const QList<TakenTaskRow> &step : std::as_const(FSteps))
-        Delete(step);
-    FSteps.clear();
 }
