@@ -252,7 +252,7 @@ void TMainForm::tbtnAddDirClick()
 
 void TMainForm::tbtnRemoveClick()
 {
-    QList<TakenTaskRow> taken;
+    TakenTaskRows taken;
     RemoveSelectedTasks(Tasks, ltvTask->selectionModel(), &taken);
     TaskUndo.Push(taken);
     mniUndo->setEnabled(TaskUndo.CanUndo());
@@ -263,7 +263,7 @@ void TMainForm::tbtnRemoveClick()
 
 void TMainForm::tbtnClearClick()
 {
-    QList<TakenTaskRow> taken;
+    TakenTaskRows taken;
     ClearTasks(Tasks, &taken);
     TaskUndo.Push(taken);
     mniUndo->setEnabled(TaskUndo.CanUndo());

@@ -126,7 +126,7 @@ void MoveSelectedTasksDown(TaskListModel *list, QItemSelectionModel *selection)
         ApplyMove(list, selection, PlanMoveDown(selected));
 }
 
-int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, QList<TakenTaskRow> *taken)
+int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, TakenTaskRows *taken)
 {
     const QVector<bool> selected = SelectedRowFlags(selection);
     const int count = int(selected.count(true));
@@ -134,21 +134,21 @@ int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, QLi
         return 0;
     const int current = CurrentRow(selection);
     QVector<int> keptAt;
-    QList<TakenTaskRow> rows = list->take(selected, &keptAt);
+    TakenTaskRows rows = list->take(selected, &keptAt);
     SetCurrentRow(selection, current >= 0 && current < keptAt.size() ? keptAt[current] : -1);
     if (taken)
-        taken->append(std::move(rows));
+        *taken = std::move(rows);
     return count;
 }
 
-void ClearTasks(TaskListModel *list, QList<TakenTaskRow> *taken)
+void ClearTasks(TaskListModel *list, TakenTaskRows *taken)
 {
-    QList<TakenTaskRow> rows = list->takeAll();
+    TakenTaskRows rows = list->takeAll();
     if (taken)
-        taken->append(std::move(rows));
+        *taken = std::move(rows);
 }
 
-void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const QList<TakenTaskRow> &taken)
+void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const TakenTaskRows &taken)
 {
     if (taken.isEmpty())
         return;

@@ -33,8 +33,8 @@ void MoveSelectedTasksUp(TaskListModel *list, QItemSelectionModel *selection);
 void MoveSelectedTasksDown(TaskListModel *list, QItemSelectionModel *selection);
 // Deletes the selected rows; returns how many. With `taken`, the rows are handed over there
 // (in list order, with their places).
-int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, QList<TakenTaskRow> *taken = nullptr);
-void ClearTasks(TaskListModel *list, QList<TakenTaskRow> *taken = nullptr);
+int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, TakenTaskRows *taken = nullptr);
+void ClearTasks(TaskListModel *list, TakenTaskRows *taken = nullptr);
 // Puts taken rows back at their places among the rows the list holds now (a place past the end
 // goes to the end) and selects them; the focused row stays the same task.
-void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const QList<TakenTaskRow> &taken);
+void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const TakenTaskRows &taken);

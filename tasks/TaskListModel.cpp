@@ -66,7 +66,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return TaskText(m_records[row], column);
     case Qt::ToolTipRole:
         if (marks.ownToolTips)
-            return marks.toolTips[column].isNull() ? QVariant() : QVariant(marks.toolTips[column]);
+            return marks.toolTips.at(column).isNull() ? QVariant() : QVariant(marks.toolTips.at(column));
         // The streams' summary is made when asked: a list of thousands is added without it.
         return column < TaskToolTipColumns ? QVariant(TaskStreamsSummary(m_records[row].Streams)) : QVariant();
     case TaskLogRole:
@@ -102,6 +102,7 @@ bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int
     case Qt::ToolTipRole:
         if (!marks.ownToolTips) {
             const QString summary = TaskStreamsSummary(m_records[row].Streams);
+            marks.toolTips = QStringList(TaskTextCount);
             std::fill_n(marks.toolTips.begin(), TaskToolTipColumns, summary);
             marks.ownToolTips = true;
         }
@@ -169,7 +170,7 @@ void TaskListModel::setRecord(int row, const ltvItemData &record)
     held.Streams = record.Streams;
     TaskRowMarks &marks = m_marks[row];
     marks.ownToolTips = false;
-    marks.toolTips.fill(QString());
+    marks.toolTips.clear();
     rowChanged(row, 0, TaskTextCount - 1, {});
 }
 
@@ -177,6 +178,8 @@ void TaskListModel::setToolTip(int row, const QString &tip)
 {
     checkRow(row);
     TaskRowMarks &marks = m_marks[row];
+    if (!marks.ownToolTips)
+        marks.toolTips = QStringList(TaskTextCount);
     std::fill_n(marks.toolTips.begin(), TaskToolTipColumns, tip);
     marks.ownToolTips = true;
     rowChanged(row, 0, TaskToolTipColumns - 1, {Qt::ToolTipRole});
@@ -214,22 +217,30 @@ void TaskListModel::append(const QVector<ltvItemData> &records)
     endInsertRows();
 }
 
-QList<TakenTaskRow> TaskListModel::take(const QVector<bool> &flags, QVector<int> *keptAt)
+TakenTaskRows TaskListModel::take(const QVector<bool> &flags, QVector<int> *keptAt)
 {
-    QList<TakenTaskRow> taken;
-    if (!flags.contains(true))
+    TakenTaskRows taken;
+    const qsizetype count = flags.count(true);
+    if (count == 0)
         return taken;
+    if (count == m_records.size() && !keptAt)
+        return takeAll();
     // One pass: the kept rows close up, and the view asks again for the rows it shows.
     beginResetModel();
     QVector<ltvItemData> records;
     QVector<TaskRowMarks> marks;
-    records.reserve(m_records.size());
-    marks.reserve(m_records.size());
+    records.reserve(m_records.size() - count);
+    marks.reserve(m_records.size() - count);
+    taken.places.reserve(count);
+    taken.records.reserve(count);
+    taken.marks.reserve(count);
     if (keptAt)
         keptAt->fill(-1, m_records.size());
     for (int row = 0; row < m_records.size(); ++row) {
         if (row < flags.size() && flags[row]) {
-            taken.append({row, {std::move(m_records[row]), std::move(m_marks[row])}});
+            taken.places.append(row);
+            taken.records.append(std::move(m_records[row]));
+            taken.marks.append(std::move(m_marks[row]));
         } else {
             if (keptAt)
                 (*keptAt)[row] = int(records.size());
@@ -243,27 +254,46 @@ QList<TakenTaskRow> TaskListModel::take(const QVector<bool> &flags, QVector<int>
     return taken;
 }
 
-QList<TakenTaskRow> TaskListModel::takeAll()
+TakenTaskRows TaskListModel::takeAll()
 {
-    return take(QVector<bool>(m_records.size(), true));
+    TakenTaskRows taken;
+    if (m_records.isEmpty())
+        return taken;
+    // The rows change hands whole: a Clear of thousands costs no more than one of a few.
+    beginResetModel();
+    taken.places.resize(m_records.size());
+    for (int row = 0; row < taken.places.size(); ++row)
+        taken.places[row] = row;
+    taken.records = std::exchange(m_records, {});
+    taken.marks = std::exchange(m_marks, {});
+    endResetModel();
+    return taken;
 }
 
-QVector<int> TaskListModel::putBack(const QList<TakenTaskRow> &taken, QVector<int> *keptAt)
+QVector<int> TaskListModel::putBack(const TakenTaskRows &taken, QVector<int> *keptAt)
 {
     QVector<int> restoredAt;
     if (taken.isEmpty())
         return restoredAt;
-    QList<TakenTaskRow> ordered = taken;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TakenTaskRow &a, const TakenTaskRow &b) { return a.row < b.row; });
+    // Taken rows come in list order, so the places ascend.
     beginResetModel();
-    QVector<ltvItemData> records;
-    QVector<TaskRowMarks> marks;
-    records.reserve(m_records.size() + ordered.size());
-    marks.reserve(m_records.size() + ordered.size());
-    restoredAt.reserve(ordered.size());
     if (keptAt)
         keptAt->fill(-1, m_records.size());
+    if (m_records.isEmpty()) {
+        // Into an empty list (an Undo of Clear): the rows go back whole.
+        m_records = taken.records;
+        m_marks = taken.marks;
+        restoredAt.resize(taken.size());
+        for (int i = 0; i < restoredAt.size(); ++i)
+            restoredAt[i] = i;
+        endResetModel();
+        return restoredAt;
+    }
+    QVector<ltvItemData> records;
+    QVector<TaskRowMarks> marks;
+    records.reserve(m_records.size() + taken.size());
+    marks.reserve(m_records.size() + taken.size());
+    restoredAt.reserve(taken.size());
     int nextKept = 0;
     const auto keepNext = [&] {
         if (keptAt)
@@ -272,12 +302,12 @@ QVector<int> TaskListModel::putBack(const QList<TakenTaskRow> &taken, QVector<in
         marks.append(std::move(m_marks[nextKept]));
         ++nextKept;
     };
-    for (TakenTaskRow &t : ordered) {
-        while (records.size() < t.row && nextKept < m_records.size())
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        while (records.size() < taken.places[i] && nextKept < m_records.size())
             keepNext();
         restoredAt << int(records.size());
-        records.append(std::move(t.data.record));
-        marks.append(std::move(t.data.marks));
+        records.append(taken.records[i]);
+        marks.append(taken.marks[i]);
     }
     while (nextKept < m_records.size())
         keepNext();
@@ -300,12 +330,13 @@ void TaskListModel::reorder(const QVector<int> &source)
     }
     if (first < 0)
         return;
-    // From copies: a row may give away what it holds before it takes another's.
-    const QVector<ltvItemData> records = m_records;
-    const QVector<TaskRowMarks> marks = m_marks;
+    // From copies of the rows that change: a row may give away what it holds before it takes
+    // another's. Rows outside [first, last] stay, so every source lies within.
+    const QVector<ltvItemData> records = m_records.mid(first, last - first + 1);
+    const QVector<TaskRowMarks> marks = m_marks.mid(first, last - first + 1);
     for (int row = first; row <= last; ++row) {
-        m_records[row] = records[source[row]];
-        m_marks[row] = marks[source[row]];
+        m_records[row] = records[source[row] - first];
+        m_marks[row] = marks[source[row] - first];
     }
     Q_EMIT dataChanged(index(first, 0), index(last, TaskTextCount - 1), {});
 }

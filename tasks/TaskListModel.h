@@ -55,11 +55,11 @@ public:
 
     // Takes out the rows flagged, in list order with their places. keptAt, when given, gets the
     // new place of every row before (-1 for one taken).
-    QList<TakenTaskRow> take(const QVector<bool> &flags, QVector<int> *keptAt = nullptr);
-    QList<TakenTaskRow> takeAll();
+    TakenTaskRows take(const QVector<bool> &flags, QVector<int> *keptAt = nullptr);
+    TakenTaskRows takeAll();
     // Puts taken rows back at their places among the rows the list holds now (a place past the
     // end goes to the end); returns where they went, ascending. keptAt as in take.
-    QVector<int> putBack(const QList<TakenTaskRow> &taken, QVector<int> *keptAt = nullptr);
+    QVector<int> putBack(const TakenTaskRows &taken, QVector<int> *keptAt = nullptr);
     // Row i takes what row source[i] held: its record and marks.
     void reorder(const QVector<int> &source);
     void clear();

@@ -3,9 +3,9 @@
 #include "tasks/ltvItemData.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-
-#include <array>
+#include <QVector>
 
 // The visible columns that carry a row's tool tip.
 constexpr int TaskToolTipColumns = 4;
@@ -15,25 +15,22 @@ struct TaskRowMarks
 {
     // The transcoder log of the current run (TaskLog), see tasks/TaskLog.h.
     QVariant log;
-    // Tool tips set for the row's cells (why its task failed, and the like). Until any is set the
-    // visible cells' tip sums up the input's streams.
-    std::array<QString, TaskTextCount> toolTips;
+    // Tool tips set for the row's cells, one a column (why its task failed, and the like). Until
+    // any is set the visible cells' tip sums up the input's streams.
+    QStringList toolTips;
     bool ownToolTips = false;
     // A converting task's percentage (int 0..100) and what a screen reader reads for its status.
     QVariant progress;
     QVariant accessibleStatus;
 };
 
-// One row of the task list: the task's record and what the row shows besides.
-struct TaskListRow
+// Rows taken out of the list, in list order: the places they held, their records and marks.
+struct TakenTaskRows
 {
-    ltvItemData record;
-    TaskRowMarks marks;
-};
+    QVector<int> places;
+    QVector<ltvItemData> records;
+    QVector<TaskRowMarks> marks;
 
-// A row taken out of the list, with the place it held.
-struct TakenTaskRow
-{
-    int row;
-    TaskListRow data;
+    qsizetype size() const { return places.size(); }
+    bool isEmpty() const { return places.isEmpty(); }
 };

@@ -2,7 +2,7 @@
 
 #include "tasks/TaskListCommands.h"
 
-void TaskUndoHistory::Push(const QList<TakenTaskRow> &taken)
+void TaskUndoHistory::Push(const TakenTaskRows &taken)
 {
     if (taken.isEmpty())
         return;

@@ -16,12 +16,12 @@ public:
     static constexpr int Depth = 10;
 
     // One Remove or Clear; an empty one is not kept. The oldest step goes beyond Depth.
-    void Push(const QList<TakenTaskRow> &taken);
+    void Push(const TakenTaskRows &taken);
     bool CanUndo() const { return !FSteps.isEmpty(); }
     // Puts the newest step's rows back into the list and selects them; false when there is none.
     bool Undo(TaskListModel *list, QItemSelectionModel *selection);
     void Clear() { FSteps.clear(); }
 
 private:
-    QList<QList<TakenTaskRow>> FSteps;
+    QList<TakenTaskRows> FSteps;
 };

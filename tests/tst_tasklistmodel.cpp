@@ -186,7 +186,7 @@ void TestTaskListModel::removeAndUndo()
     rows.select(selected);
     rows.setCurrent(current);
 
-    QList<TakenTaskRow> taken;
+    TakenTaskRows taken;
     QCOMPARE(RemoveSelectedTasks(&rows.list, &rows.selection, &taken), int(selected.size()));
     QTEST(rows.letters(), "left");
     QTEST(rows.current(), "currentAfter");
@@ -214,13 +214,13 @@ void TestTaskListModel::clearThenUndoTwice()
     Rows rows(4);
     TaskUndoHistory undo;
     rows.select(QStringLiteral("1"));
-    QList<TakenTaskRow> removed;
+    TakenTaskRows removed;
     RemoveSelectedTasks(&rows.list, &rows.selection, &removed);
     undo.Push(removed);
     ltvItemData late;
     late.InputPath = QStringLiteral("E");
     rows.list.append(late);
-    QList<TakenTaskRow> cleared;
+    TakenTaskRows cleared;
     ClearTasks(&rows.list, &cleared);
     undo.Push(cleared);
     QCOMPARE(rows.list.rowCount(), 0);
@@ -240,7 +240,7 @@ void TestTaskListModel::undoKeepsTenSteps()
     TaskUndoHistory undo;
     for (int i = 0; i < TaskUndoHistory::Depth + 1; ++i) {
         rows.select(QStringLiteral("0"));
-        QList<TakenTaskRow> taken;
+        TakenTaskRows taken;
         RemoveSelectedTasks(&rows.list, &rows.selection, &taken);
         undo.Push(taken);
     }
