@@ -9,6 +9,8 @@
 #include "profiles/ProfileArguments.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskQueueFile.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 #include "transcoder/TranscoderProcess.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -85,7 +86,7 @@ void TConversionRun::tbtnStartClick(const ConversionRequest &request)
         m_view.edtOutputdir->setFocus();
         return;
     }
-    if (m_view.ltvTask->topLevelItemCount() == 0 || m_engine->isRunning())
+    if (m_view.ltvTask->tasks()->count() == 0 || m_engine->isRunning())
         return;
     m_request = request;
     TranscoderPath = request.transcoderPath;
@@ -133,13 +134,13 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
     const QString extension = m_request.outputExtension;
     m_records.clear();
     QList<ConversionJob> jobs;
-    for (int row = 0; row < m_view.ltvTask->topLevelItemCount(); ++row) {
+    for (int row = 0; row < m_view.ltvTask->tasks()->count(); ++row) {
         ltvItemData record;
-        ReadTaskRecord(m_view.ltvTask, row, TaskField::All, record);
+        ReadTaskRecord(m_view.ltvTask->tasks(), row, TaskField::All, record);
         // A task a crash cut off is converted afresh: the mark goes as the run starts.
         if (record.Status == InterruptedStatus) {
             record.Status.clear();
-            WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, record);
+            WriteTaskRecord(m_view.ltvTask->tasks(), row, TaskField::Status, record);
         }
         jobs << JobForTask(record, extension, profileArguments, tracks, encode);
         m_records << record;
@@ -174,16 +175,15 @@ void TConversionRun::JobProgress(int row)
 // Each converting task's row shows its own percentage; the cell changes only when it does.
 void TConversionRun::ShowTaskProgress(int row, const QVariant &percent)
 {
-    QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row);
-    if (!item || item->data(TaskStatusColumn, TaskProgressRole) == percent)
+    TaskListModel *tasks = m_view.ltvTask->tasks();
+    if (row < 0 || row >= tasks->count() || tasks->marks(row).progress == percent)
         return;
-    item->setData(TaskStatusColumn, TaskProgressRole, percent);
     // A screen reader reads the percentage the bar shows; without a bar, the status alone.
-    item->setData(TaskStatusColumn, Qt::AccessibleTextRole,
-                  percent.isValid() ? tr("%1, %2 %", "a converting task's status and percentage")
-                                          .arg(item->text(TaskStatusColumn))
-                                          .arg(percent.toInt())
-                                    : QVariant());
+    tasks->setProgress(row, percent,
+                       percent.isValid() ? tr("%1, %2 %", "a converting task's status and percentage")
+                                               .arg(tasks->text(row, TaskStatusColumn))
+                                               .arg(percent.toInt())
+                                         : QVariant());
 }
 
 // One file by its name, several as their count and names; once none converts, the label keeps
@@ -234,8 +234,8 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
         notes.prepend(tr("Input streams: %1").arg(streams));
     if (outcome == JobOutcome::Failed && !reason.isEmpty())
         notes << reason;
-    if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row))
-        SetTaskLog(item, TranscoderPath, log.commandLine, log.output, notes);
+    if (row >= 0 && row < m_view.ltvTask->tasks()->count())
+        SetTaskLog(m_view.ltvTask->tasks(), row, TranscoderPath, log.commandLine, log.output, notes);
     if (outcome == JobOutcome::Stopped) {
         SetStatus(row, StatusText(outcome));
         Q_EMIT taskFinished(row, outcome);
@@ -251,7 +251,7 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     Q_EMIT taskFinished(row, outcome);
 
     // The next task's bar starts from nothing; after the last task both keep their final values.
-    const bool last = row + 1 >= m_view.ltvTask->topLevelItemCount();
+    const bool last = row + 1 >= m_view.ltvTask->tasks()->count();
     if (row == CurrentRow && !last && m_engine->isRunning() && !m_engine->isStopping()) {
         TaskPosition = 0;
         m_view.pgbCurrent->setValue(0);
@@ -322,7 +322,7 @@ void TConversionRun::EndOfRunActions()
         Q_EMIT closeRequested();
         return;
     }
-    const int tasks = m_view.ltvTask->topLevelItemCount();
+    const int tasks = m_view.ltvTask->tasks()->count();
     if (FailedCount == 0) {
         m_services.messages.information(m_view.owner, tr("Complete"),
                                         tr("The coversion is completed successfully."));
@@ -367,10 +367,6 @@ void TConversionRun::SetStatus(int row, const QString &status, const QString &to
     if (row < 0 || row >= m_records.size())
         return;
     m_records[row].Status = status;
-    WriteTaskRecord(m_view.ltvTask, row, TaskField::Status, m_records[row]);
-    if (QTreeWidgetItem *item = m_view.ltvTask->topLevelItem(row)) {
-        const QString tip = TaskRowToolTip(item, toolTip);
-        for (int column = 0; column < TaskToolTipColumns; ++column)
-            item->setToolTip(column, tip);
-    }
+    WriteTaskRecord(m_view.ltvTask->tasks(), row, TaskField::Status, m_records[row]);
+    m_view.ltvTask->tasks()->setToolTip(row, TaskRowToolTip(m_view.ltvTask->tasks(), row, toolTip));
 }

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTimer;
-class QTreeWidget;
+class TaskListView;
 class QWidget;
 struct Services;
 
@@ -22,7 +22,7 @@ struct Services;
 struct TConversionView
 {
     QWidget *owner = nullptr; // the main window: owner of the message boxes
-    QTreeWidget *ltvTask = nullptr;
+    TaskListView *ltvTask = nullptr;
     QLineEdit *edtOutputdir = nullptr;
     QLabel *labConvertingFile = nullptr;
     QLabel *labElapsed = nullptr;

@@ -17,6 +17,8 @@
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
 #include "tasks/TaskAdder.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 
@@ -38,7 +40,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <memory>
 
 TMainForm::TMainForm(const QString &programFolder, Services &services, const QStringList &arguments,
@@ -191,7 +192,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     ltvTask->setColumnWidth(1, 90);
     ltvTask->setColumnWidth(2, 80);
     ltvTask->setColumnWidth(3, 100);
-    SetListCommandsEnabled(ltvTask->topLevelItemCount() > 0);
+    SetListCommandsEnabled(Tasks->count() > 0);
     tbtnStop->setEnabled(false);
 }
 
@@ -242,7 +243,7 @@ void TMainForm::AddCommandLineInputs()
     RunGuarded(FServices.messages, this, [&] {
         // No profile counts as shown for these rows: they keep the empty output extension.
         AddSelection(selection, QString(), [this] {
-            if (ltvTask->topLevelItemCount() > 0)
+            if (Tasks->count() > 0)
                 SetListCommandsEnabled(true);
         });
     });

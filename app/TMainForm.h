@@ -27,11 +27,12 @@ class QTimer;
 class QColor;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 class TAboutForm;
 class TConversionRun;
 class TaskAdder;
 class TaskListEvents;
+class TaskListModel;
+class TaskListView;
 class TaskQueueKeeper;
 struct TaskQueueRun;
 class TLogForm;
@@ -96,7 +97,9 @@ public:
 
     QWidget *panMain = nullptr;
     QWidget *panLeft = nullptr;
-    QTreeWidget *ltvTask = nullptr;
+    // The tasks, and the list that shows them.
+    TaskListModel *Tasks = nullptr;
+    TaskListView *ltvTask = nullptr;
     QMenu *ppmTask = nullptr;
     QWidget *panBottom = nullptr;
     QWidget *panBottomRight = nullptr;

@@ -5,13 +5,13 @@
 #include "app/TConversionRun.h"
 #include "platform/RunGuarded.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskListModel.h"
 #include "tasks/TaskLog.h"
 
 #include <QDir>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <exception>
 #include <utility>
 
@@ -37,8 +37,8 @@ void TMainForm::RunStarting()
 {
     ForgetUndo();
     // Each task's log is that of the current run.
-    for (int row = 0; row < ltvTask->topLevelItemCount(); ++row)
-        ClearTaskLog(ltvTask->topLevelItem(row));
+    for (int row = 0; row < Tasks->count(); ++row)
+        ClearTaskLog(Tasks, row);
     RunHooks.RunStarted();
 }
 
@@ -99,7 +99,7 @@ void TMainForm::AddOfferedInputs()
     const QStringList entries = std::exchange(FOfferedInputs, {});
     RunGuarded(FServices.messages, this, [&] {
         AddInputs(entries, [this] {
-            if (ltvTask->topLevelItemCount() > 0)
+            if (Tasks->count() > 0)
                 SetListCommandsEnabled(true);
         });
     });

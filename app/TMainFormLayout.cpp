@@ -7,6 +7,8 @@
 #include "platform/ReadableText.h"
 #include "platform/RunGuarded.h"
 #include "preview/TPreviewPanel.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskStatusDelegate.h"
 #include "tasks/ltvItemData.h"
 
@@ -21,7 +23,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 
@@ -160,21 +161,12 @@ void TMainForm::BuildMainPanel()
     panLeft->setFixedWidth(10);
     listRow->addWidget(panLeft);
 
-    ltvTask = new QTreeWidget(panMain);
+    Tasks = new TaskListModel(this);
+    ltvTask = new TaskListView(Tasks, panMain);
     ltvTask->setObjectName(QStringLiteral("ltvTask"));
     ltvTask->setAccessibleName(tr("Task List"));
-    ltvTask->setRootIsDecorated(false);
-    ltvTask->setUniformRowHeights(true);
-    ltvTask->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ltvTask->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ltvTask->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The caption and ten sub-items; sub-items 3 to 9 are hidden data.
-    ltvTask->setColumnCount(11);
-    ltvTask->setHeaderLabels({tr("Input File"), tr("Length"), tr("Size"),
-                              tr("Status"), QStringLiteral("OutName"), QStringLiteral("OutExt"),
-                              QStringLiteral("RangeStart"), QStringLiteral("RangeEnd"), QStringLiteral("ClipLength"),
-                              QStringLiteral("StartTime"), QStringLiteral("EndTime")});
+    // The model's columns: the caption and ten sub-items; sub-items 3 to 9 are hidden data.
     // Hidden sections keep their size in the header's length; give them none, or the list
     // would scroll sideways over empty space.
     ltvTask->header()->setMinimumSectionSize(0);

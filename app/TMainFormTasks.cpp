@@ -6,9 +6,12 @@
 #include "profiles/TProfilePanel.h"
 #include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
-#include "tasks/TaskAdder.h"
-#include "tasks/TaskListEvents.h"
 #include "tasks/TLogForm.h"
+#include "tasks/TaskAdder.h"
+#include "tasks/TaskListCommands.h"
+#include "tasks/TaskListEvents.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TaskQueueFile.h"
@@ -25,15 +28,14 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QToolTip>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QToolTip>
 
 #include <utility>
 
 void TMainForm::SetupTaskList()
 {
-    TaskAdding = new TaskAdder(ltvTask, this, this);
+    TaskAdding = new TaskAdder(Tasks, this, this);
     connect(TaskAdding, &TaskAdder::finished, this, [this](int added) { TaskAddFinished(added); });
     ltvTaskEvents = new TaskListEvents(ltvTask);
     connect(ltvTaskEvents, &TaskListEvents::clicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskClick));
@@ -93,8 +95,8 @@ void TMainForm::SetupTaskList()
     connect(vleOutput, &TValueListEditor::Click, this, Guarded(FServices.messages, this, &TMainForm::vleOutputClick));
 
     LogForm = new TLogForm(this);
-    TaskQueue = new TaskQueueKeeper(ltvTask, TaskQueueFile::PathBeside(Locations.PreferencesPath()),
-                                    FServices.messages, this, this);
+    TaskQueue = new TaskQueueKeeper(Tasks, TaskQueueFile::PathBeside(Locations.PreferencesPath()), FServices.messages,
+                                    this, this);
 }
 
 void TMainForm::ForgetUndo()
@@ -221,12 +223,12 @@ void TMainForm::tbtnAddFileClick()
         ordered << chosen.first();
     }
     AddTaskFiles(ordered, [this] {
-        if (ltvTask->topLevelItemCount() == 1) {
-            ltvTask->setCurrentItem(ltvTask->topLevelItem(0));
+        if (Tasks->count() == 1) {
+            ltvTask->setCurrentRow(0);
             ltvTaskClick();
         }
         ltvTask->setFocus();
-        if (ltvTask->topLevelItemCount() > 0)
+        if (Tasks->count() > 0)
             SetListCommandsEnabled(true);
     });
 }
@@ -238,7 +240,7 @@ void TMainForm::tbtnAddDirClick()
         FServices.dialogs.SelectFolder(this, tr("Add a directory to the Task List"), QString(), folder);
     const AfterAdd then = [this] {
         ltvTask->setFocus();
-        if (ltvTask->topLevelItemCount() > 0)
+        if (Tasks->count() > 0)
             SetListCommandsEnabled(true);
     };
     if (chosen)
@@ -249,19 +251,19 @@ void TMainForm::tbtnAddDirClick()
 
 void TMainForm::tbtnRemoveClick()
 {
-    QList<TakenTaskRow> taken;
-    RemoveSelectedTasks(ltvTask, &taken);
+    TakenTaskRows taken;
+    RemoveSelectedTasks(Tasks, ltvTask->selectionModel(), &taken);
     TaskUndo.Push(taken);
     mniUndo->setEnabled(TaskUndo.CanUndo());
     EmptyTaskOptions();
-    if (ltvTask->topLevelItemCount() == 0)
+    if (Tasks->count() == 0)
         SetListCommandsEnabled(false);
 }
 
 void TMainForm::tbtnClearClick()
 {
-    QList<TakenTaskRow> taken;
-    ClearTasks(ltvTask, &taken);
+    TakenTaskRows taken;
+    ClearTasks(Tasks, &taken);
     TaskUndo.Push(taken);
     mniUndo->setEnabled(TaskUndo.CanUndo());
     EmptyTaskOptions();
@@ -270,17 +272,17 @@ void TMainForm::tbtnClearClick()
 
 void TMainForm::tbtnUpClick()
 {
-    MoveSelectedTasksUp(ltvTask);
+    MoveSelectedTasksUp(Tasks, ltvTask->selectionModel());
 }
 
 void TMainForm::tbtnDownClick()
 {
-    MoveSelectedTasksDown(ltvTask);
+    MoveSelectedTasksDown(Tasks, ltvTask->selectionModel());
 }
 
 int TMainForm::FirstSelectedTask() const
 {
-    return int(SelectedRowFlags(ltvTask).indexOf(true));
+    return ltvTask->firstSelectedRow();
 }
 
 void TMainForm::ltvTaskClick()
@@ -291,7 +293,7 @@ void TMainForm::ltvTaskClick()
         return;
     }
     ltvItemData record;
-    ReadTaskRecord(ltvTask, row, TaskField::All, record);
+    ReadTaskRecord(Tasks, row, TaskField::All, record);
     const TaskOptionTexts shown = ShownTaskOptions(record, OutputExtension);
     TValueListEditor *vleOutput = ProfilePanel->vleOutput;
     TProfilePanel::SetRowValue(vleOutput, TaskOptionKeys::NewFilename, shown.newFilename);
@@ -305,14 +307,14 @@ void TMainForm::vleOutputValidate()
     if (row < 0)
         return;
     ltvItemData record;
-    ReadTaskRecord(ltvTask, row, TaskField::All, record);
+    ReadTaskRecord(Tasks, row, TaskField::All, record);
     const TValueListEditor *vleOutput = ProfilePanel->vleOutput;
     StoreTaskOptions(record, {TProfilePanel::RowValue(vleOutput, TaskOptionKeys::NewFilename),
                               TProfilePanel::RowValue(vleOutput, TaskOptionKeys::StartTime),
                               TProfilePanel::RowValue(vleOutput, TaskOptionKeys::EndTime)});
     for (int field : {TaskField::OutName, TaskField::OutExt, TaskField::ClipLength, TaskField::StartTime,
                       TaskField::EndTime})
-        WriteTaskRecord(ltvTask, row, field, record);
+        WriteTaskRecord(Tasks, row, field, record);
 }
 
 void TMainForm::vleOutputMouseDown(Qt::MouseButton, const QPoint &pos)
@@ -363,29 +365,29 @@ void TMainForm::ppmTaskPopup()
     const bool selected = ltvTask->selectionModel()->hasSelection();
     mniOpen->setEnabled(selected);
     mniRemove->setEnabled(selected);
-    mniClear->setEnabled(ltvTask->topLevelItemCount() > 0);
+    mniClear->setEnabled(Tasks->count() > 0);
     mniAddFiles->setEnabled(true);
     mniAddDir->setEnabled(true);
     TaskLog log;
-    mniShowLog->setEnabled(TaskLogOf(ltvTask->topLevelItem(FirstSelectedTask()), log));
+    mniShowLog->setEnabled(TaskLogOf(Tasks, FirstSelectedTask(), log));
     mniUndo->setEnabled(TaskUndo.CanUndo());
 }
 
 void TMainForm::mniUndoClick()
 {
-    if (!ltvTask->isEnabled() || !TaskUndo.Undo(ltvTask))
+    if (!ltvTask->isEnabled() || !TaskUndo.Undo(Tasks, ltvTask->selectionModel()))
         return;
     mniUndo->setEnabled(TaskUndo.CanUndo());
-    if (ltvTask->topLevelItemCount() > 0)
+    if (Tasks->count() > 0)
         SetListCommandsEnabled(true);
 }
 
 void TMainForm::mniShowLogClick()
 {
-    const QTreeWidgetItem *item = ltvTask->topLevelItem(FirstSelectedTask());
+    const int row = FirstSelectedTask();
     TaskLog log;
-    if (TaskLogOf(item, log))
-        LogForm->ShowLog(item->text(0), log);
+    if (TaskLogOf(Tasks, row, log))
+        LogForm->ShowLog(Tasks->text(row, 0), log);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
@@ -419,7 +421,7 @@ void TMainForm::dropEvent(QDropEvent *event)
     }
     RunGuarded(FServices.messages, this, [&] {
         AddInputs(dropped, [this] {
-            if (ltvTask->topLevelItemCount() > 0)
+            if (Tasks->count() > 0)
                 SetListCommandsEnabled(true);
         });
     });

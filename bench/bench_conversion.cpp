@@ -14,6 +14,7 @@
 #include "convert/ConversionEngine.h"
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskListModel.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/ArgumentsProfile.h"
 #include "tests/support/ProgramFolder.h"
@@ -34,7 +35,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +117,8 @@ struct Bench
 
     void setRows(const QStringList &inputs, const QString &length)
     {
-        form->ltvTask->clear();
+        form->Tasks->clear();
+        QVector<ltvItemData> rows;
         for (const QString &input : inputs) {
             ltvItemData r;
             r.InputPath = input;
@@ -126,10 +127,9 @@ struct Bench
             r.Status = QStringLiteral("OK");
             r.OutName = QFileInfo(input).completeBaseName();
             r.OutExt = QStringLiteral(".mp4");
-            auto *item = new QTreeWidgetItem;
-            WriteTaskItem(item, r);
-            form->ltvTask->addTopLevelItem(item);
+            rows << r;
         }
+        form->Tasks->append(rows);
         form->SetListCommandsEnabled(true);
     }
 

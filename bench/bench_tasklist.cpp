@@ -3,7 +3,9 @@
 //      a file, against running "ffmpeg -i" on each of them one after another from a shell; and the
 //      longest stall of the event loop during the adds.
 //  (b) 10,000 rows (added without probing): the add, Remove of 5,000 selected rows, Move Up of a
-//      block of 1,000, Clear; and the peak resident memory after them. Each step is timed until
+//      block of 1,000, Clear, Undo of that Clear; and the peak resident memory after them; then
+//      the longest stall of the event loop while two tasks of a 10,000-row list convert at once
+//      (the scripted fake transcoder, progress every 20 ms). Each step is timed until
 //      the window is free again; then, apart, the window's work for the queue file that the step
 //      caused (reading the changed rows; the file itself is written beside the window).
 //  (c) with --queue-rounds N: (b) N times with the queue file kept and N times without (the
@@ -16,23 +18,40 @@
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
+#include "convert/TConversionRun.h"
 #include "platform/Services.h"
-#include "tasks/TaskQueueKeeper.h"
+#include "settings/TSettingForm.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskQueueKeeper.h"
+#include "tasks/TaskRecordIO.h"
 #include "tests/support/AddEnded.h"
 #include "tests/support/ProgramFolder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelection>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
+
+// The same source measures the list before it became a model and after: it asks only what any
+// view of the list answers.
+#if __has_include("tasks/TaskListView.h")
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
+#define TESSIVO_LIST_MODEL 1
+#else
 #include <QTreeWidget>
+#endif
 
 #include <sys/resource.h>
 
@@ -55,11 +74,11 @@ double Ms(const QElapsedTimer &t)
 }
 
 // Selects rows [first, last] of the list in one go.
-void SelectRows(QTreeWidget *list, const QList<std::pair<int, int>> &ranges)
+void SelectRows(QTreeView *list, const QList<std::pair<int, int>> &ranges)
 {
     QItemSelection selection;
     for (const auto &[first, last] : ranges)
-        selection.select(list->model()->index(first, 0), list->model()->index(last, list->columnCount() - 1));
+        selection.select(list->model()->index(first, 0), list->model()->index(last, list->model()->columnCount() - 1));
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -73,7 +92,7 @@ struct StepTimes
 
 struct RowTimes
 {
-    StepTimes add, remove, moveUp, moveDown, clear;
+    StepTimes add, remove, moveUp, moveDown, clear, undoClear;
     double writeBeside = 0; // the longest write of the queue file, beside the window
     int left = 0;
     int rowsBeforeClear = 0;
@@ -107,7 +126,7 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
         form.TaskQueue->Finish(false);
     form.show();
     QCoreApplication::processEvents();
-    QTreeWidget *list = form.ltvTask;
+    QTreeView *list = form.ltvTask;
     RowTimes times;
 
     QStringList paths;
@@ -133,7 +152,7 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
     QCoreApplication::processEvents();
     times.remove.ms = Ms(t);
     times.remove.queueMs = SettleQueue(form, times);
-    times.left = list->topLevelItemCount();
+    times.left = list->model()->rowCount();
 
     // Back to 10,000 rows, then a block of 1,000 in the middle.
     QStringList more;
@@ -156,12 +175,18 @@ RowTimes BenchManyRows(Services &services, bool keepQueue)
     times.moveDown.ms = Ms(t);
     times.moveDown.queueMs = SettleQueue(form, times);
 
-    times.rowsBeforeClear = list->topLevelItemCount();
+    times.rowsBeforeClear = list->model()->rowCount();
     t.start();
     form.tbtnClearClick();
     QCoreApplication::processEvents();
     times.clear.ms = Ms(t);
     times.clear.queueMs = SettleQueue(form, times);
+
+    t.start();
+    form.mniUndoClick();
+    QCoreApplication::processEvents();
+    times.undoClear.ms = Ms(t);
+    times.undoClear.queueMs = SettleQueue(form, times);
     return times;
 }
 
@@ -177,6 +202,7 @@ void PrintManyRows(const RowTimes &times, bool keepQueue)
     std::printf("    Move Down 1,000 block    %8.1f ms  + %5.1f ms\n", times.moveDown.ms, times.moveDown.queueMs);
     std::printf("    Clear %d rows         %8.1f ms  + %5.1f ms\n", times.rowsBeforeClear, times.clear.ms,
                 times.clear.queueMs);
+    std::printf("    Undo of that Clear       %8.1f ms  + %5.1f ms\n", times.undoClear.ms, times.undoClear.queueMs);
     if (keepQueue)
         std::printf("    queue file written beside %7.1f ms  (the longest write)\n", times.writeBeside);
     std::printf("    peak resident memory     %8.1f MB\n", double(PeakRssKb()) / 1024.0);
@@ -212,11 +238,9 @@ void CompareQueue(Services &services, int rounds)
     {
         const char *name;
         StepTimes RowTimes::*step;
-    } steps[] = {{"add 10,000 rows      ", &RowTimes::add},
-                 {"Remove 5,000 selected", &RowTimes::remove},
-                 {"Move Up 1,000 block  ", &RowTimes::moveUp},
-                 {"Move Down 1,000 block", &RowTimes::moveDown},
-                 {"Clear 10,000 rows    ", &RowTimes::clear}};
+    } steps[] = {{"add 10,000 rows      ", &RowTimes::add},    {"Remove 5,000 selected", &RowTimes::remove},
+                 {"Move Up 1,000 block  ", &RowTimes::moveUp}, {"Move Down 1,000 block", &RowTimes::moveDown},
+                 {"Clear 10,000 rows    ", &RowTimes::clear},  {"Undo of that Clear   ", &RowTimes::undoClear}};
     for (const auto &s : steps) {
         const double free = median(with, [&](const RowTimes &t) { return (t.*s.step).ms; });
         const double base = median(without, [&](const RowTimes &t) { return (t.*s.step).ms; });
@@ -228,12 +252,103 @@ void CompareQueue(Services &services, int rounds)
                 median(with, [](const RowTimes &t) { return t.writeBeside; }));
 }
 
+// Puts rows into the list as an add would, without probing: each lasts `length`.
+void PutRows(TMainForm &form, const QStringList &paths, const QString &length)
+{
+    QVector<ltvItemData> records;
+    for (const QString &path : paths) {
+        ltvItemData r;
+        r.InputPath = path;
+        r.LengthText = r.RangeEnd = r.ClipLength = r.EndTime = length;
+        r.RangeStart = r.StartTime = QStringLiteral("00:00:00.0");
+        r.Status = QStringLiteral("OK");
+        r.OutName = QFileInfo(path).completeBaseName();
+        r.OutExt = QStringLiteral(".mp4");
+        records << r;
+    }
+#ifdef TESSIVO_LIST_MODEL
+    form.Tasks->append(records);
+#else
+    QList<QTreeWidgetItem *> items;
+    for (const ltvItemData &r : std::as_const(records)) {
+        auto *item = new QTreeWidgetItem;
+        WriteTaskItem(item, r);
+        items << item;
+    }
+    form.ltvTask->addTopLevelItems(items);
+#endif
+    form.SetListCommandsEnabled(true);
+}
+
+// The window's longest stall while two tasks convert at once in a list of 10,000 rows. The fake
+// transcoder reports a second of conversion in 50 pieces, one every 20 ms; the run is stopped
+// after a few seconds. The stall watch wakes the window every 5 ms.
+double BenchTwoAtOnce(Services &services)
+{
+    QTemporaryDir work;
+    const QString script = work.filePath(QStringLiteral("fake.script"));
+    QFile scriptFile(script);
+    if (!scriptFile.open(QIODevice::WriteOnly))
+        return -1;
+    scriptFile.write("duration=00:00:01.00\nchunks=50\ndelay_ms=20\n");
+    scriptFile.close();
+    qputenv("TESSIVO_FAKE_SCRIPT", QFile::encodeName(script));
+    QDir(work.path()).mkpath(QStringLiteral("in"));
+    QDir(work.path()).mkpath(QStringLiteral("out"));
+    QStringList paths;
+    for (int i = 0; i < 10000; ++i) {
+        const QString path = work.filePath(QStringLiteral("in/clip%1.avi").arg(i, 5, 10, QLatin1Char('0')));
+        // Only the first tasks are reached before the Stop.
+        if (i < 50) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+        paths << path;
+    }
+
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    TMainForm form(folder.path(), services, {});
+    form.show();
+    QCoreApplication::processEvents();
+    PutRows(form, paths, QStringLiteral("00:00:01.00"));
+    form.edtOutputdir->setText(work.filePath(QStringLiteral("out")));
+    form.OutputExtension = QStringLiteral(".mp4");
+    form.SettingForm->chkOpenDir->setChecked(false);
+    form.SettingForm->speSimultaneous->setValue(2);
+    form.ConversionRun->BuildProfileArguments = [](const QString &) { return QStringLiteral(" -c:v mpeg4"); };
+    QCoreApplication::processEvents();
+    RowTimes unused;
+    SettleQueue(form, unused);
+
+    QSignalSpy ended(form.ConversionRun, &TConversionRun::runEnded);
+    QElapsedTimer gap;
+    double longest = 0;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longest = std::max(longest, Ms(gap) - 5.0);
+        gap.restart();
+    });
+    QTimer::singleShot(4000, &form, [&form] { form.tbtnStopClick(); });
+    gap.start();
+    watch.start();
+    form.tbtnStartClick();
+    if (ended.isEmpty())
+        ended.wait(600000);
+    watch.stop();
+    qunsetenv("TESSIVO_FAKE_SCRIPT");
+    return longest;
+}
+
 // The rows whose Length the probe filled in.
 int RowsWithLength(const TMainForm &form)
 {
     int rows = 0;
-    for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
-        rows += form.ltvTask->topLevelItem(i)->text(1).isEmpty() ? 0 : 1;
+    const QAbstractItemModel *list = form.ltvTask->model();
+    for (int i = 0; i < list->rowCount(); ++i)
+        rows += list->index(i, 1).data().toString().isEmpty() ? 0 : 1;
     return rows;
 }
 
@@ -436,6 +551,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     PrintManyRows(BenchManyRows(services, keepQueue), keepQueue);
+    std::printf("    longest stall, 2 at once %8.1f ms  (10,000 rows; fake transcoder, progress every 20 ms)\n",
+                BenchTwoAtOnce(services));
     if (!rowsOnly)
         BenchProbing(services, clips);
     return 0;

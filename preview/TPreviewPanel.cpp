@@ -1,8 +1,10 @@
 #include "preview/TPreviewPanel.h"
 
+#include "platform/LiveLabel.h"
 #include "preview/PreviewPictures.h"
 #include "preview/TPreviewTrackBar.h"
-#include "platform/LiveLabel.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TimeText.h"
 
 #include <QAudioDevice>
@@ -13,7 +15,6 @@
 #include <QMediaPlayer>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -46,7 +47,7 @@ void PaintBlack(QWidget *widget)
 
 } // namespace
 
-TPreviewPanel::TPreviewPanel(QTreeWidget *taskList, QWidget *parent)
+TPreviewPanel::TPreviewPanel(TaskListView *taskList, QWidget *parent)
     : QWidget(parent)
     , FTaskList(taskList)
 {
@@ -140,11 +141,7 @@ void TPreviewPanel::CreateFilterGraph()
 int TPreviewPanel::SelectedRow() const
 {
     // The first selected row in list order, whatever order the rows were selected in.
-    for (int row = 0; row < FTaskList->topLevelItemCount(); ++row) {
-        if (FTaskList->topLevelItem(row)->isSelected())
-            return row;
-    }
-    return -1;
+    return FTaskList->firstSelectedRow();
 }
 
 void TPreviewPanel::VideoFrameChanged(const QVideoFrame &frame)
@@ -164,16 +161,16 @@ void TPreviewPanel::OpenPreview()
     FilterGraph->setSource(QUrl());
     FVideoArea->setCurrentWidget(FIdleArea);
     // A file the framework cannot play leaves the player still; that is all the user sees of it.
-    FilterGraph->setSource(QUrl::fromLocalFile(FTaskList->topLevelItem(row)->text(0)));
+    FilterGraph->setSource(QUrl::fromLocalFile(FTaskList->tasks()->text(row, 0)));
     FilterGraph->play();
 }
 
 void TPreviewPanel::sbtnPlayClick()
 {
-    if (FTaskList->topLevelItemCount() == 0)
+    if (FTaskList->tasks()->count() == 0)
         return;
     if (SelectedRow() < 0)
-        FTaskList->topLevelItem(0)->setSelected(true);
+        FTaskList->setRowSelected(0, true);
     OpenPreview();
 }
 

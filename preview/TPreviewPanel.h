@@ -7,7 +7,7 @@ class QLabel;
 class QMediaPlayer;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
+class TaskListView;
 class QVideoFrame;
 class QVideoWidget;
 class TPreviewTrackBar;
@@ -20,7 +20,7 @@ class TPreviewPanel : public QWidget
 
 public:
     // The task list is read for its rows' captions (the input paths) and selection; it is not owned.
-    explicit TPreviewPanel(QTreeWidget *taskList, QWidget *parent = nullptr);
+    explicit TPreviewPanel(TaskListView *taskList, QWidget *parent = nullptr);
     ~TPreviewPanel() override;
 
     // True while the video area shows a file's picture rather than its own empty-area picture.
@@ -48,7 +48,7 @@ private:
     int SelectedRow() const;
     void VideoFrameChanged(const QVideoFrame &frame);
 
-    QTreeWidget *FTaskList;
+    TaskListView *FTaskList;
     QStackedWidget *FVideoArea = nullptr;
     QWidget *FIdleArea = nullptr;
     QAudioOutput *FAudioOutput = nullptr;

@@ -1,8 +1,8 @@
 #include "tasks/TaskAdder.h"
 
-#include "tasks/StoredStreams.h"
 #include "tasks/ProbeQueue.h"
-#include "tasks/TaskRecordIO.h"
+#include "tasks/StoredStreams.h"
+#include "tasks/TaskListModel.h"
 #include "tasks/ltvItemData.h"
 
 #include <QApplication>
@@ -10,9 +10,8 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
 
-TaskAdder::TaskAdder(QTreeWidget *list, QWidget *dialogOwner, QObject *parent)
+TaskAdder::TaskAdder(TaskListModel *list, QWidget *dialogOwner, QObject *parent)
     : QObject(parent)
     , MaxConcurrent(std::max(1, QThread::idealThreadCount()))
     , FList(list)
@@ -46,10 +45,10 @@ void TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtensio
     }
 
     FCaptions.clear();
-    const int rows = FList->topLevelItemCount();
-    FCaptions.reserve(rows + paths.size());
-    for (int row = 0; row < rows; ++row)
-        FCaptions.insert(FList->topLevelItem(row)->text(0));
+    const QVector<ltvItemData> &rows = FList->records();
+    FCaptions.reserve(rows.size() + paths.size());
+    for (const ltvItemData &row : rows)
+        FCaptions.insert(row.InputPath);
     FPending.clear();
     FNextToAppend = FAdded = FProbed = 0;
     FCancelled = false;
@@ -120,21 +119,19 @@ void TaskAdder::ProbeDone(int index, bool started, const QString &report, const 
 
 void TaskAdder::AppendReadyRows()
 {
-    QList<QTreeWidgetItem *> batch;
+    QVector<ltvItemData> batch;
     while (FNextToAppend < FPending.size() && FPending[FNextToAppend].done) {
         const Pending &p = FPending[FNextToAppend];
-        auto *item = new QTreeWidgetItem;
         ltvItemData record = NewTaskRecord(p.path, p.result, p.outputExtension);
         record.Streams = p.streams;
-        WriteTaskItem(item, record);
-        batch << item;
+        batch << record;
         ++FNextToAppend;
     }
     if (batch.isEmpty())
         return;
     // Counted first: whoever watches the list may end the add while these go in.
     FAdded += int(batch.size());
-    FList->addTopLevelItems(batch);
+    FList->append(batch);
     UpdateProgress();
 }
 
@@ -209,27 +206,36 @@ void TaskAdder::Cancel()
 
 void TaskAdder::HoldInput()
 {
-    // The owner window and what is in it now; the progress dialog comes later and stays live.
-    if (!FDialogOwner)
+    // Watched for the whole application, so that a widget the owner gains during the add (a
+    // menu, an editor) is held back as well as those it had when the add started.
+    if (!FDialogOwner || FHolding)
         return;
-    FHeld.clear();
-    FHeld << FDialogOwner;
-    for (QWidget *widget : FDialogOwner->findChildren<QWidget *>())
-        FHeld << widget;
-    for (const QPointer<QWidget> &widget : std::as_const(FHeld))
-        widget->installEventFilter(this);
+    qApp->installEventFilter(this);
+    FHolding = true;
 }
 
 void TaskAdder::ReleaseInput()
 {
-    for (const QPointer<QWidget> &widget : std::as_const(FHeld)) {
-        if (widget)
-            widget->removeEventFilter(this);
-    }
-    FHeld.clear();
+    if (!FHolding)
+        return;
+    qApp->removeEventFilter(this);
+    FHolding = false;
 }
 
-bool TaskAdder::eventFilter(QObject *, QEvent *event)
+bool TaskAdder::IsHeld(const QObject *watched) const
+{
+    // The owner and every widget under it, its own windows included; not the progress dialog,
+    // which stays live.
+    for (const QWidget *widget = qobject_cast<const QWidget *>(watched); widget; widget = widget->parentWidget()) {
+        if (widget == FProgress.data())
+            return false;
+        if (widget == FDialogOwner.data())
+            return true;
+    }
+    return false;
+}
+
+bool TaskAdder::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -246,6 +252,8 @@ bool TaskAdder::eventFilter(QObject *, QEvent *event)
     case QEvent::ShortcutOverride:
         // Nothing may change the list while rows are still coming. A close is let through: the
         // window stops the add as it closes, so that a logout or a signal is never held up.
+        if (!IsHeld(watched))
+            return false;
         event->ignore();
         return true;
     default:

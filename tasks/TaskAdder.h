@@ -16,7 +16,7 @@
 
 class ProbeQueue;
 
-class QTreeWidget;
+class TaskListModel;
 class QWidget;
 
 // Adds input files to the task list. Each file is probed by the transcoder; the probes of one add
@@ -30,7 +30,7 @@ class TaskAdder : public QObject
     Q_OBJECT
 
 public:
-    TaskAdder(QTreeWidget *list, QWidget *dialogOwner, QObject *parent = nullptr);
+    TaskAdder(TaskListModel *list, QWidget *dialogOwner, QObject *parent = nullptr);
     ~TaskAdder() override;
 
     QString TranscoderPath;
@@ -83,9 +83,10 @@ private:
     void Finish();
     void HoldInput();
     void ReleaseInput();
+    bool IsHeld(const QObject *watched) const;
 
-    QTreeWidget *FList;
-    QWidget *FDialogOwner;
+    TaskListModel *FList;
+    QPointer<QWidget> FDialogOwner;
     QSet<QString> FCaptions;
     QVector<Pending> FPending;
     int FNextToAppend = 0;
@@ -97,6 +98,6 @@ private:
     QPointer<QProgressDialog> FProgress;
     QTimer FAppendTimer;
     QTimer FProgressTimer;
-    // The owner's widgets whose input is held back during this add.
-    QList<QPointer<QWidget>> FHeld;
+    // Input to the owner's widgets is held back while this add runs.
+    bool FHolding = false;
 };

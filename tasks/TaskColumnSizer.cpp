@@ -1,6 +1,6 @@
 #include "tasks/TaskColumnSizer.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 std::array<int, 4> TaskColumnSizer::ResizedWidths(const std::array<int, 4> &widths, int delta)
 {
@@ -22,7 +22,7 @@ std::array<int, 4> TaskColumnSizer::ResizedWidths(const std::array<int, 4> &widt
     return result;
 }
 
-bool TaskColumnSizer::Resize(QTreeWidget *list)
+bool TaskColumnSizer::Resize(QTreeView *list)
 {
     const int delta = list->width() - FLastSeenWidth;
     FLastSeenWidth = list->width();

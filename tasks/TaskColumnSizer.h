@@ -2,7 +2,7 @@
 
 #include <array>
 
-class QTreeWidget;
+class QTreeView;
 
 // Keeps the four visible columns of the task list in proportion when the list is resized: each
 // column takes its share of the change of width ("Input File" .49, "Length" .17, "Size" .15,
@@ -17,7 +17,7 @@ public:
 
     // Applies the change since the last seen width to the list's columns; false when the width
     // did not change.
-    bool Resize(QTreeWidget *list);
+    bool Resize(QTreeView *list);
 
     int LastSeenWidth() const { return FLastSeenWidth; }
 

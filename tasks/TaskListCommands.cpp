@@ -1,12 +1,10 @@
 #include "tasks/TaskListCommands.h"
 
-#include "tasks/ltvItemData.h"
+#include "tasks/TaskListModel.h"
 
 #include <QItemSelection>
 #include <QItemSelectionModel>
-#include <QTreeWidget>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,61 +17,46 @@ QVector<int> Identity(qsizetype n)
     return order;
 }
 
-void ApplyMove(QTreeWidget *list, const TaskMovePlan &plan)
+// One selection change for the whole list: whole rows, in runs.
+void SelectRows(QItemSelectionModel *selection, const QVector<int> &rows)
 {
-    const int columns = list->columnCount();
-    // Snapshot the rows that give away their texts (and tool tips, a failed task's reason, and
-    // the log and the streams: they belong to the task, not to the place) before any row is rewritten.
-    QVector<QStringList> texts(plan.source.size());
-    QVector<QStringList> tips(plan.source.size());
-    QVector<QVariant> logs(plan.source.size());
-    QVector<QVariant> streams(plan.source.size());
-    for (int row = 0; row < plan.source.size(); ++row) {
-        const int from = plan.source[row];
-        if (from != row && texts[from].isEmpty()) {
-            const QTreeWidgetItem *item = list->topLevelItem(from);
-            for (int c = 0; c < columns; ++c) {
-                texts[from] << item->text(c);
-                tips[from] << item->toolTip(c);
-            }
-            logs[from] = item->data(0, TaskLogRole);
-            streams[from] = item->data(0, TaskStreamsRole);
-        }
-    }
-    for (int row = 0; row < plan.source.size(); ++row) {
-        const int from = plan.source[row];
-        if (from == row)
-            continue;
-        QTreeWidgetItem *item = list->topLevelItem(row);
-        for (int c = 0; c < columns; ++c) {
-            item->setText(c, texts[from][c]);
-            item->setToolTip(c, tips[from][c]);
-        }
-        if (logs[from].isValid() || item->data(0, TaskLogRole).isValid())
-            item->setData(0, TaskLogRole, logs[from]);
-        if (streams[from].isValid() || item->data(0, TaskStreamsRole).isValid())
-            item->setData(0, TaskStreamsRole, streams[from]);
-    }
-    // One selection change for the whole list; the current (focused) row is left alone.
-    QItemSelection selection;
-    QAbstractItemModel *model = list->model();
-    for (int row = 0; row < plan.selected.size();) {
-        if (!plan.selected[row]) {
-            ++row;
-            continue;
-        }
-        int last = row;
-        while (last + 1 < plan.selected.size() && plan.selected[last + 1])
+    const QAbstractItemModel *model = selection->model();
+    const int lastColumn = model->columnCount() - 1;
+    QItemSelection ranges;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
             ++last;
-        selection.select(model->index(row, 0), model->index(last, columns - 1));
-        row = last + 1;
+        ranges.select(model->index(rows[i], 0), model->index(rows[last], lastColumn));
+        i = last + 1;
     }
-    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selection->select(ranges, QItemSelectionModel::ClearAndSelect);
 }
 
-bool AnySelected(const QVector<bool> &selected)
+void ApplyMove(TaskListModel *list, QItemSelectionModel *selection, const TaskMovePlan &plan)
 {
-    return selected.contains(true);
+    // The texts, tool tips, log and streams belong to the task, not to the place: they all move.
+    list->reorder(plan.source);
+    // The current (focused) row is left alone.
+    QVector<int> rows;
+    for (int row = 0; row < plan.selected.size(); ++row) {
+        if (plan.selected[row])
+            rows << row;
+    }
+    SelectRows(selection, rows);
+}
+
+// The current row's place before a change that resets the list.
+int CurrentRow(const QItemSelectionModel *selection)
+{
+    const QModelIndex current = selection->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void SetCurrentRow(QItemSelectionModel *selection, int row)
+{
+    if (row >= 0)
+        selection->setCurrentIndex(selection->model()->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 } // namespace
@@ -104,12 +87,12 @@ TaskMovePlan PlanMoveDown(const QVector<bool> &selected)
     return plan;
 }
 
-QVector<bool> SelectedRowFlags(const QTreeWidget *list)
+QVector<bool> SelectedRowFlags(const QItemSelectionModel *selection)
 {
     // From the selection's ranges: asking each row would cost a search of the ranges per row.
-    QVector<bool> flags(list->topLevelItemCount(), false);
-    const QItemSelection selection = list->selectionModel()->selection();
-    for (const QItemSelectionRange &range : selection) {
+    QVector<bool> flags(selection->model()->rowCount(), false);
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange &range : ranges) {
         if (range.parent().isValid() || range.left() > 0)
             continue;
         for (int row = range.top(); row <= range.bottom() && row < flags.size(); ++row)
@@ -118,99 +101,60 @@ QVector<bool> SelectedRowFlags(const QTreeWidget *list)
     return flags;
 }
 
-void MoveSelectedTasksUp(QTreeWidget *list)
+int FirstSelectedRow(const QItemSelectionModel *selection)
 {
-    const QVector<bool> selected = SelectedRowFlags(list);
-    if (AnySelected(selected))
-        ApplyMove(list, PlanMoveUp(selected));
+    int first = -1;
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange &range : ranges) {
+        if (!range.parent().isValid() && range.left() == 0 && (first < 0 || range.top() < first))
+            first = range.top();
+    }
+    return first;
 }
 
-void MoveSelectedTasksDown(QTreeWidget *list)
+void MoveSelectedTasksUp(TaskListModel *list, QItemSelectionModel *selection)
 {
-    const QVector<bool> selected = SelectedRowFlags(list);
-    if (AnySelected(selected))
-        ApplyMove(list, PlanMoveDown(selected));
+    const QVector<bool> selected = SelectedRowFlags(selection);
+    if (selected.contains(true))
+        ApplyMove(list, selection, PlanMoveUp(selected));
 }
 
-int RemoveSelectedTasks(QTreeWidget *list, QList<TakenTaskRow> *taken)
+void MoveSelectedTasksDown(TaskListModel *list, QItemSelectionModel *selection)
 {
-    const QVector<bool> selected = SelectedRowFlags(list);
+    const QVector<bool> selected = SelectedRowFlags(selection);
+    if (selected.contains(true))
+        ApplyMove(list, selection, PlanMoveDown(selected));
+}
+
+int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, TakenTaskRows *taken)
+{
+    const QVector<bool> selected = SelectedRowFlags(selection);
     const int count = int(selected.count(true));
     if (count == 0)
         return 0;
-    // Deleting row by row shifts the rest of the list each time; taking all rows out and
-    // putting the kept ones back costs one pass.
-    QTreeWidgetItem *current = list->currentItem();
-    const QList<QTreeWidgetItem *> rows = list->invisibleRootItem()->takeChildren();
-    QList<QTreeWidgetItem *> kept;
-    kept.reserve(rows.size() - count);
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (selected[row]) {
-            if (rows[row] == current)
-                current = nullptr;
-            if (taken)
-                taken->append({int(row), rows[row]});
-            else
-                delete rows[row];
-        } else {
-            kept << rows[row];
-        }
-    }
-    list->addTopLevelItems(kept);
-    if (current)
-        list->selectionModel()->setCurrentIndex(list->model()->index(list->indexOfTopLevelItem(current), 0),
-                                                QItemSelectionModel::NoUpdate);
+    const int current = CurrentRow(selection);
+    QVector<int> keptAt;
+    TakenTaskRows rows = list->take(selected, &keptAt);
+    SetCurrentRow(selection, current >= 0 && current < keptAt.size() ? keptAt[current] : -1);
+    if (taken)
+        *taken = std::move(rows);
     return count;
 }
 
-void ClearTasks(QTreeWidget *list, QList<TakenTaskRow> *taken)
+void ClearTasks(TaskListModel *list, TakenTaskRows *taken)
 {
-    if (!taken) {
-        list->clear();
-        return;
-    }
-    const QList<QTreeWidgetItem *> rows = list->invisibleRootItem()->takeChildren();
-    taken->reserve(taken->size() + rows.size());
-    for (qsizetype row = 0; row < rows.size(); ++row)
-        taken->append({int(row), rows[row]});
+    TakenTaskRows rows = list->takeAll();
+    if (taken)
+        *taken = std::move(rows);
 }
 
-void RestoreTakenTasks(QTreeWidget *list, const QList<TakenTaskRow> &taken)
+void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const TakenTaskRows &taken)
 {
     if (taken.isEmpty())
         return;
-    // One pass, as in Remove: the rows now in the list fill the places the taken rows leave free.
-    QList<TakenTaskRow> ordered = taken;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TakenTaskRow &a, const TakenTaskRow &b) { return a.row < b.row; });
-    QTreeWidgetItem *current = list->currentItem();
-    const QList<QTreeWidgetItem *> rows = list->invisibleRootItem()->takeChildren();
-    QList<QTreeWidgetItem *> merged;
-    merged.reserve(rows.size() + ordered.size());
-    QVector<int> restoredAt;
-    restoredAt.reserve(ordered.size());
-    qsizetype nextKept = 0;
-    for (const TakenTaskRow &t : std::as_const(ordered)) {
-        while (merged.size() < t.row && nextKept < rows.size())
-            merged << rows[nextKept++];
-        restoredAt << int(merged.size());
-        merged << t.item;
-    }
-    while (nextKept < rows.size())
-        merged << rows[nextKept++];
-    list->addTopLevelItems(merged);
-
-    QItemSelection selection;
-    QAbstractItemModel *model = list->model();
-    for (qsizetype i = 0; i < restoredAt.size();) {
-        qsizetype last = i;
-        while (last + 1 < restoredAt.size() && restoredAt[last + 1] == restoredAt[last] + 1)
-            ++last;
-        selection.select(model->index(restoredAt[i], 0), model->index(restoredAt[last], list->columnCount() - 1));
-        i = last + 1;
-    }
-    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (current)
-        list->selectionModel()->setCurrentIndex(model->index(list->indexOfTopLevelItem(current), 0),
-                                                QItemSelectionModel::NoUpdate);
+    const int current = CurrentRow(selection);
+    QVector<int> keptAt;
+    const QVector<int> restoredAt = list->putBack(taken, &keptAt);
+    SelectRows(selection, restoredAt);
+    SetCurrentRow(selection, current >= 0 && current < keptAt.size() ? keptAt[current] : -1);
 }

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "tasks/TaskListRow.h"
+
 #include <QList>
 #include <QVector>
 
-class QTreeWidget;
-class QTreeWidgetItem;
-
-// A row taken out of the list, with the place it held.
-struct TakenTaskRow
-{
-    int row;
-    QTreeWidgetItem *item;
-};
+class QItemSelectionModel;
+class TaskListModel;
 
 // Where each row's texts come from after a move, and which rows are selected then.
 struct TaskMovePlan
@@ -26,18 +21,20 @@ TaskMovePlan PlanMoveUp(const QVector<bool> &selected);
 // Move Down: the mirror image, bottom to top; the last row never moves down.
 TaskMovePlan PlanMoveDown(const QVector<bool> &selected);
 
-// One flag per row: whether the row is selected.
-QVector<bool> SelectedRowFlags(const QTreeWidget *list);
+// One flag per row of the selection's model: whether the row is selected.
+QVector<bool> SelectedRowFlags(const QItemSelectionModel *selection);
+// The first selected row in list order; -1 when none is.
+int FirstSelectedRow(const QItemSelectionModel *selection);
 
-// The list commands. The moves exchange the rows' texts and logs (the focused row stays where
-// it is); with nothing selected they change nothing. Each works in one pass over the list,
-// whatever its length.
-void MoveSelectedTasksUp(QTreeWidget *list);
-void MoveSelectedTasksDown(QTreeWidget *list);
+// The list commands, on the list and the selection a view keeps of it. The moves exchange the
+// rows' texts and logs (the focused row stays where it is); with nothing selected they change
+// nothing. Each works in one pass over the list, whatever its length.
+void MoveSelectedTasksUp(TaskListModel *list, QItemSelectionModel *selection);
+void MoveSelectedTasksDown(TaskListModel *list, QItemSelectionModel *selection);
 // Deletes the selected rows; returns how many. With `taken`, the rows are handed over there
-// (in list order, with their places) instead of being deleted.
-int RemoveSelectedTasks(QTreeWidget *list, QList<TakenTaskRow> *taken = nullptr);
-void ClearTasks(QTreeWidget *list, QList<TakenTaskRow> *taken = nullptr);
+// (in list order, with their places).
+int RemoveSelectedTasks(TaskListModel *list, QItemSelectionModel *selection, TakenTaskRows *taken = nullptr);
+void ClearTasks(TaskListModel *list, TakenTaskRows *taken = nullptr);
 // Puts taken rows back at their places among the rows the list holds now (a place past the end
-// goes to the end) and selects them.
-void RestoreTakenTasks(QTreeWidget *list, const QList<TakenTaskRow> &taken);
+// goes to the end) and selects them; the focused row stays the same task.
+void RestoreTakenTasks(TaskListModel *list, QItemSelectionModel *selection, const TakenTaskRows &taken);

@@ -1,11 +1,11 @@
 #include "tasks/TaskListEvents.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTreeWidget>
 
-TaskListEvents::TaskListEvents(QTreeWidget *list)
+TaskListEvents::TaskListEvents(QAbstractItemView *list)
     : QObject(list)
     , FList(list)
     , FViewport(list->viewport())

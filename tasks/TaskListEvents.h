@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QTreeWidget;
+class QAbstractItemView;
 
 // The task list's events in the form its handlers take them: a left click anywhere in the list
 // (after the press and release have set the selection), Delete and Backspace (taken from the
@@ -12,7 +12,7 @@ class TaskListEvents : public QObject
     Q_OBJECT
 
 public:
-    explicit TaskListEvents(QTreeWidget *list);
+    explicit TaskListEvents(QAbstractItemView *list);
 
 Q_SIGNALS:
     void clicked();
@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QTreeWidget *FList;
+    QAbstractItemView *FList;
     // Kept from the start: the filter also sees events while the list is being destroyed, when
     // asking the list for its viewport is no longer safe.
     QObject *FViewport;

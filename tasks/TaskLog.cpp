@@ -1,8 +1,6 @@
 #include "tasks/TaskLog.h"
 
-#include "tasks/ltvItemData.h"
-
-#include <QTreeWidgetItem>
+#include "tasks/TaskListModel.h"
 
 QString TaskLog::Text() const
 {
@@ -25,8 +23,8 @@ QString TaskLog::Text() const
     return text + QLatin1Char('\n') + Notes.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &commandLine, const QByteArray &output,
-                const QStringList &notes)
+void SetTaskLog(TaskListModel *list, int row, const QString &program, const QString &commandLine,
+                const QByteArray &output, const QStringList &notes)
 {
     TaskLog log{program, commandLine, output, notes};
     if (log.Output.size() > TaskLog::OutputLimit) {
@@ -36,20 +34,19 @@ void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &co
             ++from;
         log.Output = log.Output.mid(from);
     }
-    item->setData(0, TaskLogRole, QVariant::fromValue(log));
+    list->setLog(row, QVariant::fromValue(log));
 }
 
-bool TaskLogOf(const QTreeWidgetItem *item, TaskLog &log)
+bool TaskLogOf(const TaskListModel *list, int row, TaskLog &log)
 {
-    const QVariant data = item ? item->data(0, TaskLogRole) : QVariant();
+    const QVariant data = list && row >= 0 && row < list->count() ? list->marks(row).log : QVariant();
     if (!data.canConvert<TaskLog>())
         return false;
     log = data.value<TaskLog>();
     return true;
 }
 
-void ClearTaskLog(QTreeWidgetItem *item)
+void ClearTaskLog(TaskListModel *list, int row)
 {
-    if (item->data(0, TaskLogRole).isValid())
-        item->setData(0, TaskLogRole, QVariant());
+    list->setLog(row, QVariant());
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class QTreeWidgetItem;
+class TaskListModel;
 
 // One task's transcoder log of the current run: its command line, the end of what the
 // transcoder printed, and what the run itself has to say about the task (a renamed output, an
@@ -30,9 +30,9 @@ struct TaskLog
 Q_DECLARE_METATYPE(TaskLog)
 
 // Stores the log on the row, keeping the last 256 KB of the output.
-void SetTaskLog(QTreeWidgetItem *item, const QString &program, const QString &commandLine, const QByteArray &output,
-                const QStringList &notes = {});
-// The row's log; false when the row has none.
-bool TaskLogOf(const QTreeWidgetItem *item, TaskLog &log);
+void SetTaskLog(TaskListModel *list, int row, const QString &program, const QString &commandLine,
+                const QByteArray &output, const QStringList &notes = {});
+// The row's log; false when the row has none or there is no such row.
+bool TaskLogOf(const TaskListModel *list, int row, TaskLog &log);
 // Drops the row's log, if it has one.
-void ClearTaskLog(QTreeWidgetItem *item);
+void ClearTaskLog(TaskListModel *list, int row);

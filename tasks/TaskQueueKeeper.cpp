@@ -3,14 +3,14 @@
 #include "platform/FileNames.h"
 #include "platform/Services.h"
 #include "platform/TessivoError.h"
+#include "tasks/TaskListModel.h"
 #include "tasks/TaskQueueSlot.h"
-#include "tasks/TaskRecordIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTreeWidget>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -19,10 +19,8 @@ namespace {
 // A write may take this share of the time: after a write of d ms the next waits 9 d ms.
 constexpr int PauseFactor = 9;
 constexpr qint64 LongestPauseMs = 5000;
-// The longest the window is held by one slice of reading rows.
-constexpr qint64 SliceNs = 1000000;
-// The reading starts this long after a change: the action that made it (an add, a Remove)
-// finishes and the window answers first, and a burst of changes is read once.
+// The write starts this long after a change: the action that made it (an add, a Remove)
+// finishes and the window answers first, and a burst of changes is written once.
 constexpr int SettleMs = 20;
 
 double Ms(qint64 ns)
@@ -36,22 +34,9 @@ bool Exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-QVector<ltvItemData> Records(const QVector<QStringList> &rows)
-{
-    QVector<ltvItemData> records(rows.size());
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        const QStringList &texts = rows[row];
-        for (int c = 0; c < TaskTextCount && c < texts.size(); ++c)
-            TaskText(records[row], c) = texts[c];
-        if (texts.size() > TaskTextCount)
-            records[row].Streams = texts[TaskTextCount];
-    }
-    return records;
-}
-
 } // namespace
 
-TaskQueueKeeper::TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IMessages &messages, QWidget *owner,
+TaskQueueKeeper::TaskQueueKeeper(TaskListModel *list, const QString &queuePath, IMessages &messages, QWidget *owner,
                                  QObject *parent)
     : QObject(parent)
     , FList(list)
@@ -69,15 +54,12 @@ TaskQueueKeeper::TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IM
     if (!FActive)
         return;
 
-    Reset();
-    FDirty = false;
-    const QAbstractItemModel *model = list->model();
-    FConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TaskQueueKeeper::RowsInserted)
-                 << connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskQueueKeeper::RowsRemoved)
-                 << connect(model, &QAbstractItemModel::dataChanged, this, &TaskQueueKeeper::TextsChanged)
-                 << connect(model, &QAbstractItemModel::rowsMoved, this, &TaskQueueKeeper::Reset)
-                 << connect(model, &QAbstractItemModel::modelReset, this, &TaskQueueKeeper::Reset)
-                 << connect(model, &QAbstractItemModel::layoutChanged, this, &TaskQueueKeeper::Reset);
+    FConnections << connect(list, &QAbstractItemModel::rowsInserted, this, &TaskQueueKeeper::Changed)
+                 << connect(list, &QAbstractItemModel::rowsRemoved, this, &TaskQueueKeeper::Changed)
+                 << connect(list, &QAbstractItemModel::dataChanged, this, &TaskQueueKeeper::TextsChanged)
+                 << connect(list, &QAbstractItemModel::rowsMoved, this, &TaskQueueKeeper::Changed)
+                 << connect(list, &QAbstractItemModel::modelReset, this, &TaskQueueKeeper::Changed)
+                 << connect(list, &QAbstractItemModel::layoutChanged, this, &TaskQueueKeeper::Changed);
 }
 
 TaskQueueKeeper::~TaskQueueKeeper()
@@ -103,67 +85,20 @@ void TaskQueueKeeper::WaitForWriter()
     FWriter = nullptr;
 }
 
-void TaskQueueKeeper::RowsInserted(const QModelIndex &parent, int first, int last)
-{
-    if (parent.isValid())
-        return;
-    if (FResetPending) {
-        Changed();
-        return;
-    }
-    const qsizetype n = last - first + 1;
-    FRows.insert(first, n, QStringList());
-    FUnread.insert(first, n, true);
-    FUnreadCount += n;
-    FReadFrom = 0;
-    Changed();
-}
-
-void TaskQueueKeeper::RowsRemoved(const QModelIndex &parent, int, int)
-{
-    if (parent.isValid())
-        return;
-    // A scattered selection is removed a row at a time; shifting the copy for each would hold
-    // the window up, so it is rebuilt once, later, in slices.
-    FResetPending = true;
-    Changed();
-}
-
 void TaskQueueKeeper::TextsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    // Texts only: tool tips, colours and logs are not kept.
-    if (topLeft.parent().isValid()
-        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)))
+    // Texts and streams only: tool tips, logs and progress are not kept.
+    if (topLeft.parent().isValid() || bottomRight.parent().isValid()
+        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)
+             || roles.contains(TaskStreamsRole)))
         return;
-    if (FResetPending) {
-        Changed();
-        return;
-    }
-    for (int row = topLeft.row(); row <= bottomRight.row() && row < FUnread.size(); ++row) {
-        if (!FUnread[row]) {
-            FUnread[row] = true;
-            ++FUnreadCount;
-        }
-    }
-    FReadFrom = std::min<qsizetype>(FReadFrom, topLeft.row());
-    Changed();
-}
-
-void TaskQueueKeeper::Reset()
-{
-    FResetPending = false;
-    const int count = FList ? FList->topLevelItemCount() : 0;
-    FRows = QVector<QStringList>(count);
-    FUnread = QVector<bool>(count, true);
-    FUnreadCount = count;
-    FReadFrom = 0;
     Changed();
 }
 
 void TaskQueueKeeper::RunChanged()
 {
     // An empty list leaves no file to bring up to date.
-    if (FActive && FList && FList->topLevelItemCount() > 0)
+    if (FActive && FList && FList->count() > 0)
         Changed();
 }
 
@@ -179,50 +114,10 @@ void TaskQueueKeeper::Changed()
         FTimer.start(SettleMs);
 }
 
-void TaskQueueKeeper::ReadRows(qint64 budgetNs)
-{
-    if (!FList)
-        return;
-    QElapsedTimer slice;
-    slice.start();
-    // The copy follows the list's changes one by one; should it ever disagree, it starts over.
-    if (FResetPending || FRows.size() != FList->topLevelItemCount())
-        Reset();
-    for (int pass = 0; pass < 2 && FUnreadCount > 0; ++pass, FReadFrom = 0) {
-        for (qsizetype row = FReadFrom; row < FRows.size(); ++row) {
-            if (!FUnread[row])
-                continue;
-            const QTreeWidgetItem *item = FList->topLevelItem(int(row));
-            QStringList texts;
-            texts.reserve(TaskTextCount + 1);
-            for (int c = 0; c < TaskTextCount; ++c)
-                texts << item->text(c);
-            texts << item->data(0, TaskStreamsRole).toString();
-            FRows[row] = std::move(texts);
-            FUnread[row] = false;
-            --FUnreadCount;
-            if (budgetNs > 0 && (row & 31) == 0 && slice.nsecsElapsed() > budgetNs) {
-                FReadFrom = row + 1;
-                FCopyMs += Ms(slice.nsecsElapsed());
-                return;
-            }
-        }
-    }
-    FReadFrom = 0;
-    FCopyMs += Ms(slice.nsecsElapsed());
-}
-
 void TaskQueueKeeper::Step()
 {
     if (!FActive)
         return;
-    if (FResetPending || FUnreadCount > 0) {
-        ReadRows(SliceNs);
-        if (FResetPending || FUnreadCount > 0) {
-            FTimer.start(0);
-            return;
-        }
-    }
     // A write running: its end brings the changes made meanwhile.
     if (!FDirty || FWriter)
         return;
@@ -239,11 +134,10 @@ void TaskQueueKeeper::StartWrite()
     QElapsedTimer copy;
     copy.start();
     FDirty = false;
-    // Shares the texts: the window's next change copies the list of rows, not the texts.
-    const QVector<QStringList> rows = FRows;
+    // Shares the records: the window's next change copies the list of rows, not the texts.
+    const QVector<ltvItemData> rows = FList ? FList->records() : QVector<ltvItemData>();
     const std::optional<TaskQueueRun> run = CurrentRun();
-    FLastCopyMs = FCopyMs + Ms(copy.nsecsElapsed());
-    FCopyMs = 0;
+    FLastCopyMs = Ms(copy.nsecsElapsed());
 
     FResult = std::make_shared<WriteResult>();
     FWriter = QThread::create([path = FPath, rows, run, result = FResult] {
@@ -255,7 +149,7 @@ void TaskQueueKeeper::StartWrite()
                 if (Exists(path) && !QFile::remove(path))
                     throw EFCreateError(path, tr("The file cannot be removed."));
             } else {
-                TaskQueueFile::Write(path, {true, Records(rows), run});
+                TaskQueueFile::Write(path, {true, rows, run});
             }
         } catch (const TessivoError &e) {
             result->error = e.message();
@@ -349,7 +243,6 @@ int TaskQueueKeeper::Restore(bool keep)
         restoreCutOff = FMessages.askYesNo(FOwner, QStringLiteral("Tessivo"), question, IMessages::DefaultAnswer::Yes);
     }
 
-    QList<QTreeWidgetItem *> items;
     QVector<ltvItemData> merged;
     bool othersMerged = false;
     for (Found &found : lists) {
@@ -373,9 +266,6 @@ int TaskQueueKeeper::Restore(bool keep)
             // Its conversion was cut off: the task has not been converted, and the row says so.
             if (record.Status == QStringLiteral("Converting"))
                 record.Status = InterruptedStatus;
-            auto *item = new QTreeWidgetItem;
-            WriteTaskItem(item, record);
-            items << item;
             merged << record;
         }
     }
@@ -397,8 +287,8 @@ int TaskQueueKeeper::Restore(bool keep)
             found.slot->Release();
         }
     }
-    FList->addTopLevelItems(items);
-    return int(items.size());
+    FList->append(merged);
+    return int(merged.size());
 }
 
 QStringList TaskQueueKeeper::LeftOutputFolders(const QString &currentFolder) const
@@ -426,12 +316,12 @@ void TaskQueueKeeper::Finish(bool keep)
     StopFollowing();
     FTimer.stop();
     WaitForWriter();
-    ReadRows(0);
     FActive = false;
     FDirty = false;
+    const QVector<ltvItemData> rows = FList ? FList->records() : QVector<ltvItemData>();
     try {
-        if (keep && !FRows.isEmpty()) {
-            TaskQueueFile::Write(FPath, {false, Records(FRows), CurrentRun()});
+        if (keep && !rows.isEmpty()) {
+            TaskQueueFile::Write(FPath, {false, rows, CurrentRun()});
         } else if (Exists(FPath) && !QFile::remove(FPath)) {
             throw EFCreateError(FPath, tr("The file cannot be removed."));
         }

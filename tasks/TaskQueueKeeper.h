@@ -15,8 +15,8 @@
 
 class IMessages;
 class QModelIndex;
+class TaskListModel;
 class QThread;
-class QTreeWidget;
 class QWidget;
 class TaskQueueSlot;
 
@@ -24,10 +24,9 @@ class TaskQueueSlot;
 // survives a crash, a kill or a power cut, and, when the user wants it, a normal close. The run
 // the list belongs to (profile, output folder, settings) is kept with it.
 //
-// It follows the list's model and keeps its own copy of the rows' texts, reading a row again
-// only when it has been added or its texts have changed. The reading is done in short slices
-// between the window's events, and the file is written beside the window from a copy of that
-// copy, so a change of a long list never holds the window up. Changes made while a write runs
+// It follows the list's signals and writes the file beside the window from a shared copy of the
+// list's records, which costs the window nothing to take, so a change of a long list never holds
+// the window up. Changes made while a write runs
 // are written together after it, and writes of a long list are spaced so that they take at
 // most a tenth of the time. A file written while the program runs says so ("Running"), which
 // tells the next start that this one did not end normally.
@@ -42,7 +41,7 @@ class TaskQueueKeeper : public QObject
 public:
     // queuePath names the first program's file ("Queue.ini"); this program takes the first free
     // file of its series.
-    TaskQueueKeeper(QTreeWidget *list, const QString &queuePath, IMessages &messages, QWidget *owner,
+    TaskQueueKeeper(TaskListModel *list, const QString &queuePath, IMessages &messages, QWidget *owner,
                     QObject *parent = nullptr);
     ~TaskQueueKeeper() override;
 
@@ -78,9 +77,9 @@ public:
     void Finish(bool keep);
 
     // The file holds the list as it is: nothing waits to be read or written.
-    bool IsIdle() const { return FActive ? !FWriter && !FDirty && !FResetPending && FUnreadCount == 0 : true; }
-    // The window's share of the last write (reading changed rows, in slices, and taking the
-    // copy), and the write itself beside the window, in milliseconds.
+    bool IsIdle() const { return FActive ? !FWriter && !FDirty : true; }
+    // The window's share of the last write (taking the copy), and the write itself beside the
+    // window, in milliseconds.
     double LastCopyMs() const { return FLastCopyMs; }
     double LastWriteMs() const { return FWriteMs; }
 
@@ -95,14 +94,9 @@ private:
         double ms = 0;
     };
 
-    void RowsInserted(const QModelIndex &parent, int first, int last);
-    void RowsRemoved(const QModelIndex &parent, int first, int last);
     void TextsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
-    void Reset();
     void Changed();
     void Step();
-    // Reads rows whose texts are not known yet; with a budget, stops once it is spent.
-    void ReadRows(qint64 budgetNs);
     void StartWrite();
     void WriteDone();
     void WaitForWriter();
@@ -117,7 +111,7 @@ private:
         QStringList outNames;
     };
 
-    QPointer<QTreeWidget> FList;
+    QPointer<TaskListModel> FList;
     QString FFirstPath;
     QString FPath;
     IMessages &FMessages;
@@ -129,20 +123,12 @@ private:
     std::function<TaskQueueRun()> FRunSource;
     // Changed since the copy the last write took.
     bool FDirty = false;
-    // Rows were removed: the copy is rebuilt from the list before the next reading.
-    bool FResetPending = false;
     bool FErrorShown = false;
-    // The rows' texts as the file is to hold them; FUnread marks rows still to be read.
-    QVector<QStringList> FRows;
-    QVector<bool> FUnread;
-    qsizetype FUnreadCount = 0;
-    qsizetype FReadFrom = 0;
     QTimer FTimer;
     QThread *FWriter = nullptr;
     std::shared_ptr<WriteResult> FResult;
     QElapsedTimer FSinceWrite;
     qint64 FPauseMs = 0;
-    double FCopyMs = 0;
     double FLastCopyMs = 0;
     double FWriteMs = 0;
     QList<QMetaObject::Connection> FConnections;

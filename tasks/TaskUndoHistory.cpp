@@ -1,38 +1,20 @@
 #include "tasks/TaskUndoHistory.h"
 
-#include <QTreeWidgetItem>
+#include "tasks/TaskListCommands.h"
 
-TaskUndoHistory::~TaskUndoHistory()
-{
-    Clear();
-}
-
-void TaskUndoHistory::Delete(const QList<TakenTaskRow> &step)
-{
-    for (const TakenTaskRow &t : step)
-        delete t.item;
-}
-
-void TaskUndoHistory::Push(const QList<TakenTaskRow> &taken)
+void TaskUndoHistory::Push(const TakenTaskRows &taken)
 {
     if (taken.isEmpty())
         return;
     FSteps.append(taken);
     while (FSteps.size() > Depth)
-        Delete(FSteps.takeFirst());
+        FSteps.removeFirst();
 }
 
-bool TaskUndoHistory::Undo(QTreeWidget *list)
+bool TaskUndoHistory::Undo(TaskListModel *list, QItemSelectionModel *selection)
 {
     if (FSteps.isEmpty())
         return false;
-    RestoreTakenTasks(list, FSteps.takeLast());
+    RestoreTakenTasks(list, selection, FSteps.takeLast());
     return true;
-}
-
-void TaskUndoHistory::Clear()
-{
-    for (const QList<TakenTaskRow> &step : std::as_const(FSteps))
-        Delete(step);
-    FSteps.clear();
 }

@@ -1,7 +1,11 @@
 #include "app/TMainForm.h"
+#include "platform/TerminationSignals.h"
+#include "platform/TessivoError.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
@@ -9,8 +13,6 @@
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
-#include "platform/TerminationSignals.h"
-#include "platform/TessivoError.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -19,13 +21,12 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
 
@@ -97,14 +98,14 @@ private:
     static QStringList Captions(const TMainForm &form)
     {
         QStringList out;
-        for (int i = 0; i < form.ltvTask->topLevelItemCount(); ++i)
-            out << form.ltvTask->topLevelItem(i)->text(0);
+        for (int i = 0; i < form.ltvTask->model()->rowCount(); ++i)
+            out << form.ltvTask->model()->index(i, 0).data().toString();
         return out;
     }
     static ltvItemData Record(const TMainForm &form, int row)
     {
         ltvItemData r;
-        ReadTaskRecord(form.ltvTask, row, TaskField::All, r);
+        ReadTaskRecord(form.ltvTask->tasks(), row, TaskField::All, r);
         return r;
     }
     void Drop(TMainForm &form, const QStringList &paths, bool *accepted = nullptr)
@@ -300,7 +301,7 @@ void TestAddInputs::probesRealFiles()
     QCOMPARE(r.ClipLength, r.LengthText);
     QCOMPARE(r.EndTime, r.LengthText);
     // One row after Add Files: it is selected and the list commands are on.
-    QVERIFY(form->ltvTask->topLevelItem(0)->isSelected());
+    QVERIFY(form->ltvTask->isRowSelected(0));
     QVERIFY(form->tbtnStart->isEnabled() && form->tbtnUp->isEnabled());
     QVERIFY(!form->panbg->isVisible());
 }
@@ -320,7 +321,7 @@ void TestAddInputs::addFilesOrderAndDuplicates()
     QCOMPARE(Record(*form, 0).FrameSize, QStringLiteral(" 320x240"));
     QVERIFY(qAbs(Record(*form, 1).LengthSec - 1.0) < 0.1);
     QVERIFY(qAbs(Record(*form, 2).LengthSec - 2.0) < 0.1);
-    QVERIFY(!form->ltvTask->topLevelItem(0)->isSelected());
+    QVERIFY(!form->ltvTask->isRowSelected(0));
 
     // The same paths again, twice in one dialog: nothing new. A path differing in case is new.
     ts.dialogs.filesToOpen = {FAvi, FAvi, FMp4, dir + QStringLiteral("CLIP.avi")};
@@ -338,12 +339,12 @@ void TestAddInputs::addFilesCancelledSelectsSingleRow()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->AddTaskFile(FMp4);
     QVERIFY(AddEnded(*form));
-    QVERIFY(!form->ltvTask->topLevelItem(0)->isSelected());
+    QVERIFY(!form->ltvTask->isRowSelected(0));
     QVERIFY(!form->tbtnStart->isEnabled());
     ts.dialogs.filesToOpen.clear();
     form->tbtnAddFileClick();
     QCOMPARE(ts.dialogs.openCount, 1);
-    QVERIFY(form->ltvTask->topLevelItem(0)->isSelected());
+    QVERIFY(form->ltvTask->isRowSelected(0));
     QVERIFY(form->tbtnStart->isEnabled());
     QTRY_VERIFY(form->ltvTask->hasFocus());
 }
@@ -366,7 +367,7 @@ void TestAddInputs::folderAddsSupportedFilesSorted()
     form->tbtnAddDirClick();
     QVERIFY(AddEnded(*form));
     QCOMPARE(ts.dialogs.lastTitle, QStringLiteral("Add a directory to the Task List"));
-    QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
+    QCOMPARE(form->ltvTask->model()->rowCount(), 0);
     QVERIFY(!form->panbg->isHidden());
     QVERIFY(!form->tbtnClear->isEnabled());
 
@@ -377,7 +378,7 @@ void TestAddInputs::folderAddsSupportedFilesSorted()
     QCOMPARE(Record(*form, 1).FrameSize, QStringLiteral(" 320x240"));
     QVERIFY(form->panbg->isHidden());
     QVERIFY(form->tbtnClear->isEnabled());
-    QVERIFY(form->ltvTask->selectedItems().isEmpty());
+    QVERIFY(!form->ltvTask->selectionModel()->hasSelection());
 }
 
 void TestAddInputs::folderListsRegularFilesOnly()
@@ -441,7 +442,7 @@ void TestAddInputs::unreadableListFileIsReported()
     auto form = MakeForm(folder, ts, {list, FMp4});
     QCOMPARE(ts.messages.errors().size(), 1);
     QVERIFY(ts.messages.errors().first().contains(list));
-    QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
+    QCOMPARE(form->ltvTask->model()->rowCount(), 0);
     QVERIFY(!form->tbtnStart->isEnabled());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -480,7 +481,7 @@ void TestAddInputs::commandLineRowsFillInAfterShow()
 
     TestServices ts;
     TMainForm mainForm(folder.path(), ts.services, arguments);
-    QCOMPARE(mainForm.ltvTask->topLevelItemCount(), 0);
+    QCOMPARE(mainForm.ltvTask->model()->rowCount(), 0);
     // Seen from inside the add, once its progress is up: the window is on screen and has shown
     // its profile while every probe is still out. Then the probes may answer.
     bool exposedWhileProbing = false;
@@ -489,7 +490,7 @@ void TestAddInputs::commandLineRowsFillInAfterShow()
     QWidget *progressOwner = nullptr;
     connect(mainForm.TaskAdding, &TaskAdder::progressShown, this, [&] {
         exposedWhileProbing = mainForm.windowHandle() && mainForm.windowHandle()->isExposed();
-        rowsWhileProbing = mainForm.ltvTask->topLevelItemCount();
+        rowsWhileProbing = mainForm.ltvTask->model()->rowCount();
         extensionShown = mainForm.OutputExtension;
         progressOwner = mainForm.TaskAdding->Progress()->parentWidget();
         QFile gateFile(gate);
@@ -539,7 +540,7 @@ void TestAddInputs::dropFolderAndUnsupportedFile()
     QVERIFY2(ts.messages.boxes.first().text.endsWith(other + QStringLiteral(" (not a supported video file)")),
              qPrintable(ts.messages.boxes.first().text));
     QVERIFY(form->tbtnRemove->isEnabled());
-    QVERIFY(form->ltvTask->selectedItems().isEmpty());
+    QVERIFY(!form->ltvTask->selectionModel()->hasSelection());
 }
 
 void TestAddInputs::dropIgnoredWhileListDisabled()
@@ -551,7 +552,7 @@ void TestAddInputs::dropIgnoredWhileListDisabled()
     bool accepted = true;
     Drop(*form, {FMp4}, &accepted);
     QVERIFY(!accepted);
-    QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
+    QCOMPARE(form->ltvTask->model()->rowCount(), 0);
 }
 
 void TestAddInputs::dropTakesLongPathsWhole()
@@ -607,19 +608,27 @@ void TestAddInputs::cancelKeepsRowsAdded()
     QString label;
     int rowsWhenCancelled = -1;
     bool keysHeldBack = false;
+    QPushButton *late = nullptr;
+    int lateClicks = -1;
     connect(form->TaskAdding, &TaskAdder::progressShown, this, [&] {
         QTimer::singleShot(0, this, [&] {
             QProgressDialog *progress = form->TaskAdding->Progress();
             QVERIFY(progress && progress->isVisible());
             // The window stays live but takes no input that could change the list.
-            while (form->ltvTask->topLevelItemCount() < 3)
+            while (form->ltvTask->model()->rowCount() < 3)
                 QTest::qWait(10);
-            const int rows = form->ltvTask->topLevelItemCount();
+            const int rows = form->ltvTask->model()->rowCount();
             form->ltvTask->setFocus();
             QTest::keyClick(form->ltvTask, Qt::Key_Backspace);
-            keysHeldBack = form->ltvTask->topLevelItemCount() >= rows;
+            keysHeldBack = form->ltvTask->model()->rowCount() >= rows;
+            // A widget the window gains during the add is held back as well.
+            late = new QPushButton(QStringLiteral("late"), form.get());
+            late->show();
+            QSignalSpy lateClicked(late, &QPushButton::clicked);
+            QTest::mouseClick(late, Qt::LeftButton);
+            lateClicks = int(lateClicked.count());
             label = progress->labelText();
-            rowsWhenCancelled = form->ltvTask->topLevelItemCount();
+            rowsWhenCancelled = form->ltvTask->model()->rowCount();
             QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
         });
     });
@@ -630,12 +639,17 @@ void TestAddInputs::cancelKeepsRowsAdded()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(1).toBool(), true);
     QVERIFY(keysHeldBack);
+    QCOMPARE(lateClicks, 0);
+    QVERIFY(late);
+    QSignalSpy lateClicked(late, &QPushButton::clicked);
+    QTest::mouseClick(late, Qt::LeftButton);
+    QCOMPARE(lateClicked.count(), 1);
     QVERIFY2(label.contains(QStringLiteral("of 40")), qPrintable(label));
-    const int rows = form->ltvTask->topLevelItemCount();
+    const int rows = form->ltvTask->model()->rowCount();
     QVERIFY2(rows >= rowsWhenCancelled && rows < 40, qPrintable(QString::number(rows)));
     QCOMPARE(finished.first().at(0).toInt(), rows);
     for (int i = 0; i < rows; ++i) {
-        QCOMPARE(form->ltvTask->topLevelItem(i)->text(0), files[i]);
+        QCOMPARE(form->ltvTask->model()->index(i, 0).data().toString(), files[i]);
         QVERIFY(qAbs(Record(*form, i).LengthSec - 2.0) < 0.1);
     }
     QVERIFY(form->TaskAdding->Progress() == nullptr);
@@ -672,8 +686,7 @@ void TestAddInputs::probeIsBounded()
     qputenv("TESSIVO_FAKE_SCRIPT", QFile::encodeName(scriptFile));
     const auto restore = qScopeGuard([] { qunsetenv("TESSIVO_FAKE_SCRIPT"); });
 
-    QTreeWidget list;
-    list.setColumnCount(11);
+    TaskListModel list;
     TaskAdder adder(&list, nullptr);
     adder.TranscoderPath = FakeTranscoderPath();
     adder.ProbeTimeLimitMs = timeLimitMs;
@@ -825,7 +838,7 @@ void TestAddInputs::listFileMustBeARegularFileOfSaneSize()
     form->OpenOfferedInputs(dir.path(), {QStringLiteral("inputs.tmp")});
     QTRY_COMPARE(ts.messages.errors().size(), 1);
     QVERIFY2(ts.messages.errors().first().contains(list), qPrintable(ts.messages.errors().first()));
-    QCOMPARE(form->ltvTask->topLevelItemCount(), 0);
+    QCOMPARE(form->ltvTask->model()->rowCount(), 0);
 }
 
 void TestAddInputs::closeDuringAnAddStopsItAndCloses_data()
@@ -864,8 +877,8 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     form->AddTaskFiles(files);
     // The add goes on from the event loop, which is free to deliver the close.
     QVERIFY(form->TaskAdding->IsAdding());
-    QTRY_VERIFY_WITH_TIMEOUT(form->ltvTask->topLevelItemCount() >= 5, 60000);
-    const int rowsAtClose = form->ltvTask->topLevelItemCount();
+    QTRY_VERIFY_WITH_TIMEOUT(form->ltvTask->model()->rowCount() >= 5, 60000);
+    const int rowsAtClose = form->ltvTask->model()->rowCount();
     QElapsedTimer sinceClose;
     sinceClose.start();
     if (ending == QLatin1String("close box")) {
@@ -880,7 +893,7 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     // goes with the rows already in. How long it takes is for the benchmark, not for this test.
     QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
     qInfo("closed %lld ms after the close, with %d of %d rows in", qint64(sinceClose.elapsed()),
-          int(form->ltvTask->topLevelItemCount()), int(files.size()));
+          int(form->ltvTask->model()->rowCount()), int(files.size()));
 
     QVERIFY(!form->TaskAdding->IsAdding());
     const QStringList rows = Captions(*form);
@@ -897,7 +910,7 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     QCOMPARE(kept.Tasks.last().InputPath, rows.last());
     // Nothing comes later, and nothing was asked or said.
     QTest::qWait(200);
-    QCOMPARE(form->ltvTask->topLevelItemCount(), rows.size());
+    QCOMPARE(form->ltvTask->model()->rowCount(), rows.size());
     QCOMPARE(finished.count(), 1);
     QVERIFY(ts.messages.boxes.isEmpty());
 }

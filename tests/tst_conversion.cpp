@@ -1,14 +1,16 @@
 #include "app/TMainForm.h"
 #include "app/TConversionRun.h"
 #include "app/TSplitterPanel.h"
-#include "convert/ConversionOutput.h"
 #include "convert/ConversionEngine.h"
+#include "convert/ConversionOutput.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "profiles/TProfilePanel.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
@@ -18,6 +20,7 @@
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
 #include <QCheckBox>
@@ -32,15 +35,14 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <csignal>
 #include <fcntl.h>
@@ -111,12 +113,10 @@ struct RunFixture
         r.EndTime = end.isEmpty() ? length : end;
         const bool changed = start != QLatin1String("00:00:00.0") || !end.isEmpty();
         r.ClipLength = changed ? SecondsToTimeText(TimeToSeconds(r.EndTime) - TimeToSeconds(start)) : length;
-        auto *item = new QTreeWidgetItem;
-        WriteTaskItem(item, r);
-        form->ltvTask->addTopLevelItem(item);
+        form->Tasks->append(r);
         form->SetListCommandsEnabled(true);
     }
-    QString status(int row) const { return form->ltvTask->topLevelItem(row)->text(3); }
+    QString status(int row) const { return form->ltvTask->model()->index(row, 3).data().toString(); }
 
     // Clicks Start and waits for the run to end.
     bool startAndWait(int timeoutMs = 20000)
@@ -529,11 +529,12 @@ void ConversionTest::failureMarksTaskAndGoesOn()
     QCOMPARE(f.status(0), QStringLiteral("Complete"));
     QCOMPARE(f.status(1), QStringLiteral("Failed"));
     QCOMPARE(f.status(2), QStringLiteral("Complete"));
-    QCOMPARE(f.form->ltvTask->topLevelItem(1)->toolTip(0), QStringLiteral("bad: Invalid data found when processing input"));
-    QCOMPARE(f.form->ltvTask->topLevelItem(0)->toolTip(0), QString());
+    QCOMPARE(f.form->ltvTask->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("bad: Invalid data found when processing input"));
+    QCOMPARE(f.form->ltvTask->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QString());
     // Its log ends with the reason.
     TaskLog log;
-    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(1), log));
+    QVERIFY(TaskLogOf(f.form->ltvTask->tasks(), 1, log));
     QCOMPARE(log.Notes, QStringList{QStringLiteral("bad: Invalid data found when processing input")});
     QCOMPARE(ReadAll(f.output(QStringLiteral("bad.mp4"))), QByteArray("an older output"));
     QVERIFY(QFileInfo::exists(f.output(QStringLiteral("three.mp4"))));
@@ -550,7 +551,7 @@ void ConversionTest::failureMarksTaskAndGoesOn()
     f.ts.messages.boxes.clear();
     QVERIFY(f.startAndWait());
     QCOMPARE(f.status(1), QStringLiteral("Complete"));
-    QCOMPARE(f.form->ltvTask->topLevelItem(1)->toolTip(0), QString());
+    QCOMPARE(f.form->ltvTask->model()->index(1, 0).data(Qt::ToolTipRole).toString(), QString());
     QCOMPARE(f.ts.messages.boxes[0].text, QStringLiteral("The coversion is completed successfully."));
 }
 
@@ -636,12 +637,12 @@ void ConversionTest::inputsOfOneNameGiveTwoOutputs()
     QVERIFY(ReadAll(f.output(QStringLiteral("film_2.mp4"))).contains("film.mp4"));
     QCOMPARE(QDir(f.outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"film.mp4", "film_2.mp4"}));
     TaskLog log;
-    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(1), log));
+    QVERIFY(TaskLogOf(f.form->ltvTask->tasks(), 1, log));
     const QString note = QStringLiteral("The output is named film_2.mp4, as film.mp4 is the output of task 1 of this run.");
     QCOMPARE(log.Notes, QStringList{note});
     QVERIFY(log.CommandLine.endsWith(QStringLiteral("film_2.mp4\"")));
     QVERIFY(log.Text().endsWith(QStringLiteral("\n\n") + note + QLatin1Char('\n')));
-    QVERIFY(TaskLogOf(f.form->ltvTask->topLevelItem(0), log));
+    QVERIFY(TaskLogOf(f.form->ltvTask->tasks(), 0, log));
     QCOMPARE(log.Notes, QStringList());
     QCOMPARE(f.ts.messages.boxes.value(0).text, QStringLiteral("The coversion is completed successfully."));
 }
@@ -1014,7 +1015,7 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
     f.addRow(f.input(QStringLiteral("b.mkv")), QStringLiteral("00:00:05.0"));
     f.script("delay_ms=60\nchunks=8\n" + script.replace("%B%", f.input(QStringLiteral("b.mkv")).toUtf8()));
     const auto progressOf = [&f](int row) {
-        return f.form->ltvTask->topLevelItem(row)->data(TaskStatusColumn, TaskProgressRole);
+        return f.form->ltvTask->model()->index(row, TaskStatusColumn).data(TaskProgressRole);
     };
 
     // What each row's cell was told, in order, and how often the engine reported each job.
@@ -1036,7 +1037,7 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
         }
         if (progressOf(job).isValid())
             spokenWhileConverting[job]
-                << f.form->ltvTask->topLevelItem(job)->data(TaskStatusColumn, Qt::AccessibleTextRole).toString();
+                << f.form->ltvTask->model()->index(job, TaskStatusColumn).data(Qt::AccessibleTextRole).toString();
     });
 
     QSignalSpy ended(f.run(), &TConversionRun::runEnded);
@@ -1062,7 +1063,7 @@ void ConversionTest::eachConvertingRowShowsItsOwnProgress()
         QVERIFY(!spokenWhileConverting[row].isEmpty());
         for (const QString &text : std::as_const(spokenWhileConverting[row]))
             QVERIFY2(spoken.match(text).hasMatch(), qPrintable(text));
-        QVERIFY(!f.form->ltvTask->topLevelItem(row)->data(TaskStatusColumn, Qt::AccessibleTextRole).isValid());
+        QVERIFY(!f.form->ltvTask->model()->index(row, TaskStatusColumn).data(Qt::AccessibleTextRole).isValid());
         // From 0 up to the end, each percentage once, then gone; never more often than reported.
         QVERIFY2(shown[row].size() >= 4, qPrintable(QString::number(shown[row].size())));
         QVERIFY(!shown[row].last().isValid());
@@ -1102,8 +1103,12 @@ void ConversionTest::realBatch()
     QCOMPARE(f.status(2), QStringLiteral("Complete"));
     QCOMPARE(f.status(3), QStringLiteral("Complete"));
     // The line that says what went wrong, not ffmpeg's closing summary.
-    QVERIFY2(f.form->ltvTask->topLevelItem(1)->toolTip(3).startsWith(QStringLiteral("Error initializing output stream")),
-             qPrintable(f.form->ltvTask->topLevelItem(1)->toolTip(3)));
+    QVERIFY2(f.form->ltvTask->model()
+                 ->index(1, 3)
+                 .data(Qt::ToolTipRole)
+                 .toString()
+                 .startsWith(QStringLiteral("Error initializing output stream")),
+             qPrintable(f.form->ltvTask->model()->index(1, 3).data(Qt::ToolTipRole).toString()));
     QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("cut.mp4"))) - 2.0) < 0.15);
     QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("new name.mp4"))) - 2.0) < 0.15);
     QVERIFY(qAbs(MediaSeconds(f.output(QStringLiteral("kept_4.mp4"))) - 2.0) < 0.15);
@@ -1203,13 +1208,13 @@ void ConversionTest::realRunLogsTheInputsStreams()
     QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.status(0), QStringLiteral("OK"), 30000);
-    QTreeWidgetItem *row = f.form->ltvTask->topLevelItem(0);
-    QCOMPARE(row->toolTip(0), summary);
+    const QAbstractItemModel *list = f.form->ltvTask->model();
+    QCOMPARE(list->index(0, 0).data(Qt::ToolTipRole).toString(), summary);
 
     QVERIFY(f.startAndWait(60000));
-    QVERIFY2(f.status(0) == QStringLiteral("Complete"), qPrintable(row->toolTip(3)));
+    QVERIFY2(f.status(0) == QStringLiteral("Complete"), qPrintable(list->index(0, 3).data(Qt::ToolTipRole).toString()));
     TaskLog log;
-    QVERIFY(TaskLogOf(row, log));
+    QVERIFY(TaskLogOf(f.form->Tasks, 0, log));
     QTEST(log.Notes, "notes");
 }
 

@@ -6,27 +6,28 @@
 #include "platform/SingleInstance.h"
 #include "preview/TPreviewPanel.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskQueueFile.h"
 #include "tests/support/AddEnded.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
+#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTemporaryFile>
-#include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -71,8 +72,8 @@ struct Window
     QStringList captions() const
     {
         QStringList list;
-        for (int row = 0; row < form->ltvTask->topLevelItemCount(); ++row)
-            list << form->ltvTask->topLevelItem(row)->text(0);
+        for (int row = 0; row < form->ltvTask->model()->rowCount(); ++row)
+            list << form->ltvTask->model()->index(row, 0).data().toString();
         return list;
     }
 
@@ -239,7 +240,7 @@ void DesktopTest::previewButtonsTakeTabFocus()
     w.form->ltvTask->clearSelection();
     w.form->Preview->sbtnPlay->setFocus();
     QTest::keyClick(w.form->Preview->sbtnPlay, Qt::Key_Space);
-    QVERIFY(w.form->ltvTask->topLevelItem(0)->isSelected());
+    QVERIFY(w.form->ltvTask->isRowSelected(0));
 }
 
 void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd_data()
@@ -284,7 +285,7 @@ void DesktopTest::runHoldsSleepAndTellsAnUnwatchedEnd()
         paths << w.file(name);
     w.form->AddTaskFiles(paths);
     QVERIFY(AddEnded(*w.form));
-    QCOMPARE(w.form->ltvTask->topLevelItemCount(), inputs.size());
+    QCOMPARE(w.form->ltvTask->model()->rowCount(), inputs.size());
     w.form->edtOutputdir->setText(w.out.path());
     w.form->SettingForm->speSimultaneous->setValue(simultaneous);
     w.setActive(watched);
@@ -403,7 +404,7 @@ void DesktopTest::offeredInputsWaitForTheRunsEnd()
     w.form->tbtnStopClick();
     QTRY_COMPARE(w.captions(), (QStringList{w.in.filePath(QStringLiteral("hang.mp4")), w.in.filePath(QStringLiteral("late.mp4"))}));
     // The late input was not converted by the run that was going on.
-    QCOMPARE(w.form->ltvTask->topLevelItem(1)->text(3), QStringLiteral("OK"));
+    QCOMPARE(w.form->ltvTask->model()->index(1, 3).data().toString(), QStringLiteral("OK"));
 }
 
 void DesktopTest::startRunsAloneWhenTheHandOverFails()

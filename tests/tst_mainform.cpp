@@ -3,25 +3,26 @@
 #include "app/TMainForm.h"
 #include "app/TSplitterPanel.h"
 #include "storage/StorageLocations.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QLayout>
-#include <QToolBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 class TestMainForm : public QObject
 {
@@ -455,7 +456,7 @@ void TestMainForm::missingTranscoderIsReportedOnce()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.CompleteStartup();
-    QCOMPARE(form.ltvTask->topLevelItemCount(), 2);
+    QCOMPARE(form.ltvTask->model()->rowCount(), 2);
     QCOMPARE(ts.messages.boxes.size(), reported ? 1 : 0);
     if (reported) {
         const QString text = ts.messages.boxes.first().text;

@@ -1,6 +1,8 @@
 #include "app/TMainForm.h"
 #include "preview/TPreviewPanel.h"
 #include "preview/TPreviewTrackBar.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TimeText.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
@@ -12,7 +14,6 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -27,10 +28,12 @@ struct PreviewFixture
     explicit PreviewFixture(const QStringList &paths)
     {
         auto *column = new QVBoxLayout(&window);
-        list = new QTreeWidget(&window);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        for (const QString &path : paths)
-            (new QTreeWidgetItem(list))->setText(0, path);
+        list = new TaskListView(&tasks, &window);
+        for (const QString &path : paths) {
+            ltvItemData record;
+            record.InputPath = path;
+            tasks.append(record);
+        }
         panel = new TPreviewPanel(list, &window);
         column->addWidget(list);
         column->addWidget(panel);
@@ -42,8 +45,9 @@ struct PreviewFixture
     QMediaPlayer::PlaybackState state() const { return player() ? player()->playbackState() : QMediaPlayer::StoppedState; }
     qint64 position() const { return player() ? player()->position() : 0; }
 
+    TaskListModel tasks;
     QWidget window;
-    QTreeWidget *list = nullptr;
+    TaskListView *list = nullptr;
     TPreviewPanel *panel = nullptr;
 };
 
@@ -153,8 +157,8 @@ void TestPreview::playWithoutSelectionPlaysFirstRow()
 
     QTest::mouseClick(f.panel->sbtnPlay, Qt::LeftButton);
 
-    QVERIFY(f.list->topLevelItem(0)->isSelected());
-    QVERIFY(!f.list->topLevelItem(1)->isSelected());
+    QVERIFY(f.list->isRowSelected(0));
+    QVERIFY(!f.list->isRowSelected(1));
     QVERIFY(f.player());
     QCOMPARE(f.player()->source().toLocalFile(), clip(file));
     QTRY_COMPARE_WITH_TIMEOUT(f.state(), QMediaPlayer::PlayingState, StartTimeout);
@@ -169,11 +173,11 @@ void TestPreview::playWithoutSelectionPlaysFirstRow()
 void TestPreview::playUsesFirstSelectedRowInListOrder()
 {
     PreviewFixture f({clip(QStringLiteral("vp8.webm")), clip(QStringLiteral("clip.mp4")), clip(QStringLiteral("vp9.webm"))});
-    f.list->topLevelItem(2)->setSelected(true);
-    f.list->topLevelItem(1)->setSelected(true);
+    f.list->setRowSelected(2, true);
+    f.list->setRowSelected(1, true);
     QTest::mouseClick(f.panel->sbtnPlay, Qt::LeftButton);
     QCOMPARE(f.player()->source().toLocalFile(), clip(QStringLiteral("clip.mp4")));
-    QVERIFY(!f.list->topLevelItem(0)->isSelected());
+    QVERIFY(!f.list->isRowSelected(0));
     QTRY_COMPARE_WITH_TIMEOUT(f.state(), QMediaPlayer::PlayingState, StartTimeout);
 }
 
@@ -287,8 +291,8 @@ void TestPreview::unplayableFileStaysStill()
     QCOMPARE(f.position(), 0);
 
     // The player recovers for the next file.
-    f.list->topLevelItem(0)->setSelected(false);
-    f.list->topLevelItem(1)->setSelected(true);
+    f.list->setRowSelected(0, false);
+    f.list->setRowSelected(1, true);
     QTest::mouseClick(f.panel->sbtnPlay, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.state() == QMediaPlayer::PlayingState && f.position() > 500, StartTimeout);
 }
@@ -313,10 +317,10 @@ void TestPreview::mainFormOpensAndRunStopsPreview()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.CompleteStartup();
     QCOMPARE(form.Preview->parentWidget(), form.panPreview);
-    QCOMPARE(form.ltvTask->topLevelItemCount(), 1);
+    QCOMPARE(form.ltvTask->model()->rowCount(), 1);
     QVERIFY(!form.Preview->FilterGraph);
 
-    form.ltvTask->topLevelItem(0)->setSelected(true);
+    form.ltvTask->setRowSelected(0, true);
     form.OpenPreview();
     QMediaPlayer *player = form.Preview->FilterGraph;
     QVERIFY(player);

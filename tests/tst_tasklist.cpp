@@ -1,8 +1,10 @@
 #include "app/TMainForm.h"
 #include "app/TConversionRun.h"
-#include "tasks/TaskColumnSizer.h"
 #include "platform/TessivoError.h"
 #include "tasks/TLogForm.h"
+#include "tasks/TaskColumnSizer.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/AddEnded.h"
@@ -20,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -47,14 +48,14 @@ struct ListFixture
             form->SetListCommandsEnabled(true);
     }
 
-    QTreeWidget *list() const { return form->ltvTask; }
+    TaskListView *list() const { return form->ltvTask; }
 
     // The rows' letters in list order, e.g. "BACD".
     QString letters() const
     {
         QString out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            out += list()->topLevelItem(i)->text(0).mid(7, 1);
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            out += list()->model()->index(i, 0).data().toString().mid(7, 1);
         return out;
     }
 
@@ -62,8 +63,8 @@ struct ListFixture
     QString selected() const
     {
         QString out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            if (list()->topLevelItem(i)->isSelected())
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
+            if (list()->isRowSelected(i))
                 out += QString::number(i);
         }
         return out;
@@ -73,16 +74,16 @@ struct ListFixture
     {
         list()->clearSelection();
         for (const QChar c : rows)
-            list()->topLevelItem(c.digitValue())->setSelected(true);
+            list()->setRowSelected(c.digitValue(), true);
     }
 
     // Each row's log, by its letter: "A" for a log "log A", "-" for none.
     QString logs() const
     {
         QString out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
             TaskLog log;
-            out += TaskLogOf(list()->topLevelItem(i), log) ? log.CommandLine.right(1) : QStringLiteral("-");
+            out += TaskLogOf(list()->tasks(), i, log) ? log.CommandLine.right(1) : QStringLiteral("-");
         }
         return out;
     }
@@ -91,9 +92,9 @@ struct ListFixture
     QString streams() const
     {
         QString out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
             ltvItemData r;
-            ReadTaskRecord(list(), i, TaskField::All, r);
+            ReadTaskRecord(list()->tasks(), i, TaskField::All, r);
             const int chapters = r.Streams.section(QLatin1Char('='), 1).toInt();
             out += r.Streams.isEmpty() ? QChar(QLatin1Char('-')) : QChar(QLatin1Char('A' + chapters - 1));
         }
@@ -176,19 +177,19 @@ void TestTaskList::move()
     QString streamsAfter = lettersAfter;
     for (int row = 0; row < rows; ++row) {
         ltvItemData r;
-        ReadTaskRecord(f.list(), row, TaskField::All, r);
+        ReadTaskRecord(f.list()->tasks(), row, TaskField::All, r);
         if (row % 2 == 0)
             r.Streams = QStringLiteral("chapters\tcount=%1\n").arg(row + 1);
-        WriteTaskRecord(f.list(), row, TaskField::All, r);
+        WriteTaskRecord(f.list()->tasks(), row, TaskField::All, r);
         streamsAfter.replace(QChar(QLatin1Char('A' + row)), row % 2 == 0 ? QChar(QLatin1Char('A' + row)) : QChar(QLatin1Char('-')));
     }
     for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < f.list()->columnCount(); ++c)
-            f.list()->topLevelItem(row)->setToolTip(c, tipOf(before.at(row)));
+        for (int c = 0; c < f.list()->model()->columnCount(); ++c)
+            f.list()->model()->setData(f.list()->model()->index(row, c), tipOf(before.at(row)), Qt::ToolTipRole);
     }
     // Every task has a log of its own; the log moves with its task.
     for (int i = 0; i < rows; ++i)
-        SetTaskLog(f.list()->topLevelItem(i), QString(), QStringLiteral("log ") + f.letters().at(i), QByteArray());
+        SetTaskLog(f.list()->tasks(), i, QString(), QStringLiteral("log ") + f.letters().at(i), QByteArray());
     f.select(selected);
     QTest::mouseClick(f.form->findChild<QToolButton *>(button), Qt::LeftButton);
     QCOMPARE(f.letters(), lettersAfter);
@@ -197,8 +198,8 @@ void TestTaskList::move()
     QCOMPARE(f.streams(), streamsAfter);
     QVERIFY(f.listCommandsEnabled());
     for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < f.list()->columnCount(); ++c)
-            QCOMPARE(f.list()->topLevelItem(row)->toolTip(c), tipOf(lettersAfter.at(row)));
+        for (int c = 0; c < f.list()->model()->columnCount(); ++c)
+            QCOMPARE(f.list()->model()->index(row, c).data(Qt::ToolTipRole).toString(), tipOf(lettersAfter.at(row)));
     }
 }
 
@@ -206,20 +207,20 @@ void TestTaskList::moveCarriesHiddenTextsAndKeepsFocus()
 {
     ListFixture f(3);
     ltvItemData b;
-    ReadTaskRecord(f.list(), 1, TaskField::All, b);
+    ReadTaskRecord(f.list()->tasks(), 1, TaskField::All, b);
     b.Status = QStringLiteral("Complete");
     b.StartTime = QStringLiteral("00:00:10");
-    WriteTaskRecord(f.list(), 1, TaskField::All, b);
-    f.list()->setCurrentItem(f.list()->topLevelItem(1));
+    WriteTaskRecord(f.list()->tasks(), 1, TaskField::All, b);
+    f.list()->setCurrentRow(1);
     f.form->tbtnUpClick();
     ltvItemData moved;
-    ReadTaskRecord(f.list(), 0, TaskField::All, moved);
+    ReadTaskRecord(f.list()->tasks(), 0, TaskField::All, moved);
     QCOMPARE(moved.InputPath, QStringLiteral("/clips/B.avi"));
     QCOMPARE(moved.OutName, QStringLiteral("B"));
     QCOMPARE(moved.Status, QStringLiteral("Complete"));
     QCOMPARE(moved.StartTime, QStringLiteral("00:00:10"));
     QCOMPARE(moved.StartSec, 10.0);
-    ReadTaskRecord(f.list(), 1, TaskField::All, moved);
+    ReadTaskRecord(f.list()->tasks(), 1, TaskField::All, moved);
     QCOMPARE(moved.OutName, QStringLiteral("A"));
     // The focus stays on the row, the texts move under it.
     QCOMPARE(f.list()->currentIndex().row(), 1);
@@ -276,7 +277,7 @@ void TestTaskList::clearAndKeys()
     QVERIFY(AddEnded(*f.form));
     f.form->SetListCommandsEnabled(true);
     QTest::mouseClick(f.form->tbtnClear, Qt::LeftButton);
-    QCOMPARE(f.list()->topLevelItemCount(), 0);
+    QCOMPARE(f.list()->model()->rowCount(), 0);
     QVERIFY(!f.listCommandsEnabled());
 }
 
@@ -284,10 +285,10 @@ void TestTaskList::otherKeysKeepListBehaviour()
 {
     ListFixture f(3);
     f.list()->setFocus();
-    f.list()->setCurrentItem(f.list()->topLevelItem(0));
+    f.list()->setCurrentRow(0);
     QTest::keyClick(f.list(), Qt::Key_Down);
     QCOMPARE(f.list()->currentIndex().row(), 1);
-    QCOMPARE(f.list()->topLevelItemCount(), 3);
+    QCOMPARE(f.list()->model()->rowCount(), 3);
 }
 
 void TestTaskList::popupEnabling()
@@ -364,7 +365,7 @@ void TestTaskList::columnWidths()
 void TestTaskList::columnsFollowListWidth()
 {
     ListFixture f(1);
-    QTreeWidget *list = f.list();
+    TaskListView *list = f.list();
     QTRY_COMPARE(f.form->ltvTaskColumns.LastSeenWidth(), list->width());
     list->setColumnWidth(0, 260);
     list->setColumnWidth(1, 90);
@@ -387,22 +388,22 @@ void TestTaskList::recordSelectors()
     ltvItemData r;
     r.InputPath = QStringLiteral("kept");
     r.LengthText = QStringLiteral("kept");
-    ReadTaskRecord(f.list(), 0, TaskField::Caption, r);
+    ReadTaskRecord(f.list()->tasks(), 0, TaskField::Caption, r);
     QCOMPARE(r.InputPath, QStringLiteral("/clips/A.avi"));
     QCOMPARE(r.LengthText, QStringLiteral("kept"));
 
     r.EndTime = QStringLiteral("00:00:20");
-    WriteTaskRecord(f.list(), 0, TaskField::EndTime, r);
+    WriteTaskRecord(f.list()->tasks(), 0, TaskField::EndTime, r);
     ltvItemData back;
     back.StartSec = 99;
-    ReadTaskRecord(f.list(), 0, TaskField::EndTime, back);
+    ReadTaskRecord(f.list()->tasks(), 0, TaskField::EndTime, back);
     QCOMPARE(back.EndSec, 20.0);
     QCOMPARE(back.StartSec, 99.0);
-    QCOMPARE(f.list()->topLevelItem(0)->text(0), QStringLiteral("/clips/A.avi"));
+    QCOMPARE(f.list()->model()->index(0, 0).data().toString(), QStringLiteral("/clips/A.avi"));
 
     bool raised = false;
     try {
-        ReadTaskRecord(f.list(), 1, TaskField::All, back);
+        ReadTaskRecord(f.list()->tasks(), 1, TaskField::All, back);
     } catch (const EListError &e) {
         raised = e.message() == QStringLiteral("List index out of bounds (1)");
     }
@@ -427,12 +428,12 @@ void TestTaskList::undoRemove()
     ListFixture f(6);
     // What the rows carry besides their captions comes back too.
     ltvItemData d;
-    ReadTaskRecord(f.list(), 3, TaskField::All, d);
+    ReadTaskRecord(f.list()->tasks(), 3, TaskField::All, d);
     d.OutName = QStringLiteral("renamed");
     d.Status = QStringLiteral("Failed");
     d.Streams = QStringLiteral("chapters\tcount=4\n");
-    WriteTaskRecord(f.list(), 3, TaskField::All, d);
-    SetTaskLog(f.list()->topLevelItem(3), QString(), QStringLiteral("log D"), "output");
+    WriteTaskRecord(f.list()->tasks(), 3, TaskField::All, d);
+    SetTaskLog(f.list()->tasks(), 3, QString(), QStringLiteral("log D"), "output");
     const QString logsBefore = f.logs();
     f.select(selected);
     QTest::keyClick(f.list(), Qt::Key_Delete);
@@ -445,11 +446,11 @@ void TestTaskList::undoRemove()
     // Back at their places, selected, with all they held.
     QCOMPARE(f.selected(), selected);
     ltvItemData back;
-    ReadTaskRecord(f.list(), 3, TaskField::All, back);
+    ReadTaskRecord(f.list()->tasks(), 3, TaskField::All, back);
     QCOMPARE(back.OutName, QStringLiteral("renamed"));
     QCOMPARE(back.Status, QStringLiteral("Failed"));
     QCOMPARE(f.streams(), QStringLiteral("---D--"));
-    QCOMPARE(f.list()->topLevelItem(3)->toolTip(0), QStringLiteral("4 chapters"));
+    QCOMPARE(f.list()->model()->index(3, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("4 chapters"));
     QCOMPARE(f.logs(), logsBefore);
     QVERIFY(f.listCommandsEnabled());
     // Nothing more to undo.
@@ -489,7 +490,7 @@ void TestTaskList::undoSeveralSteps()
     }
     for (int i = 0; i < TaskUndoHistory::Depth; ++i)
         g.form->mniUndoClick();
-    QCOMPARE(g.list()->topLevelItemCount(), TaskUndoHistory::Depth + 1);
+    QCOMPARE(g.list()->model()->rowCount(), TaskUndoHistory::Depth + 1);
     QCOMPARE(g.letters().at(0), QLatin1Char('B'));
     QVERIFY(!g.form->mniUndo->isEnabled());
 }
@@ -530,18 +531,17 @@ void TestTaskList::addOrRunForgetsUndo()
 void TestTaskList::showLogOfFailedTask()
 {
     ListFixture f(2);
-    QTreeWidgetItem *failed = f.list()->topLevelItem(1);
     ltvItemData r;
     r.Status = QStringLiteral("Failed");
-    WriteTaskRecord(f.list(), 1, TaskField::Status, r);
+    WriteTaskRecord(f.list()->tasks(), 1, TaskField::Status, r);
     const QString tip = QStringLiteral("Conversion failed (exit code 1): Invalid data found when processing input");
-    failed->setToolTip(3, tip);
+    f.list()->model()->setData(f.list()->model()->index(1, 3), tip, Qt::ToolTipRole);
     const QString command = QStringLiteral("-y -i \"/clips/B.avi\" -c:v mpeg4 \"/out/B.avi\"");
     const QByteArray output = "ffmpeg version 5.1\nInput #0, avi, from '/clips/B.avi':\n"
                               "frame=   10 fps=0.0 q=2.0 size=1kB time=00:00:00.40 bitrate=N/A speed=1x    \r"
                               "frame=   20 fps=0.0 q=2.0 size=2kB time=00:00:00.80 bitrate=N/A speed=1x    \r\n"
                               "/clips/B.avi: Invalid data found when processing input\n";
-    SetTaskLog(failed, QString(), command, output);
+    SetTaskLog(f.list()->tasks(), 1, QString(), command, output);
 
     auto popup = [&] {
         f.form->ppmTask->popup(QPoint(0, 0));
@@ -573,7 +573,7 @@ void TestTaskList::showLogOfFailedTask()
                                         QStringLiteral("/clips/B.avi: Invalid data found when processing input"),
                                         QString()}));
     // The tool tip stays as it was.
-    QCOMPARE(failed->toolTip(3), tip);
+    QCOMPARE(f.list()->model()->index(1, 3).data(Qt::ToolTipRole).toString(), tip);
     QTest::mouseClick(window->btnClose, Qt::LeftButton);
     QVERIFY(!window->isVisible());
 
@@ -595,18 +595,19 @@ void TestTaskList::logShowsTheTranscoderAsRunOverTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.AddTaskFiles({clip}, QStringLiteral(".avi"));
     QVERIFY(AddEnded(form));
-    QTRY_COMPARE(form.ltvTask->topLevelItem(0)->text(3), QStringLiteral("OK"));
+    QTRY_COMPARE(form.ltvTask->model()->index(0, 3).data().toString(), QStringLiteral("OK"));
     form.edtOutputdir->setText(out.path());
     QVERIFY(PickArgumentsProfile(form, folder, QStringLiteral(" -c:v mpeg4"), QStringLiteral("avi")));
     QSignalSpy ended(form.ConversionRun, &TConversionRun::runEnded);
     form.tbtnStartClick();
     QVERIFY(ended.wait(60000));
-    QVERIFY2(form.ltvTask->topLevelItem(0)->text(3) == QStringLiteral("Complete"), qPrintable(form.ltvTask->topLevelItem(0)->toolTip(3)));
+    QVERIFY2(form.ltvTask->model()->index(0, 3).data().toString() == QStringLiteral("Complete"),
+             qPrintable(form.ltvTask->model()->index(0, 3).data(Qt::ToolTipRole).toString()));
 
     // Away from the screen's corner, and smaller, so that the log fits over it on the screen.
     form.resize(500, 400);
     form.move(200, 150);
-    form.ltvTask->topLevelItem(0)->setSelected(true);
+    form.ltvTask->setRowSelected(0, true);
     form.mniShowLogClick();
     TLogForm *window = form.LogForm;
     QVERIFY(window->isVisible());
@@ -623,21 +624,22 @@ void TestTaskList::logShowsTheTranscoderAsRunOverTheWindow()
 
 void TestTaskList::logKeepsItsEnd()
 {
-    QTreeWidgetItem item;
+    TaskListModel list;
+    list.append(ltvItemData());
     // 300 KB of output whose cut falls inside a two-byte character.
     QByteArray output(300 * 1024, 'x');
     output.replace(output.size() - TaskLog::OutputLimit - 1, 2, "\xc3\xa9");
     output.replace(output.size() - 4, 4, "end\n");
-    SetTaskLog(&item, QString(), QStringLiteral("cmd"), output);
+    SetTaskLog(&list, 0, QString(), QStringLiteral("cmd"), output);
     TaskLog log;
-    QVERIFY(TaskLogOf(&item, log));
+    QVERIFY(TaskLogOf(&list, 0, log));
     QCOMPARE(log.CommandLine, QStringLiteral("cmd"));
     QCOMPARE(log.Output.size(), TaskLog::OutputLimit - 1);
     QVERIFY(output.endsWith(log.Output));
     QVERIFY(log.Text().endsWith(QStringLiteral("xxxend\n")));
     QVERIFY(!log.Text().contains(QChar::ReplacementCharacter));
-    ClearTaskLog(&item);
-    QVERIFY(!TaskLogOf(&item, log));
+    ClearTaskLog(&list, 0);
+    QVERIFY(!TaskLogOf(&list, 0, log));
 }
 
 TESSIVO_TEST_MAIN(TestTaskList)

@@ -4,6 +4,8 @@
 #include "profiles/TValueListEditor.h"
 #include "tasks/ProbeReport.h"
 #include "tasks/TaskInputNames.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskOptions.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/AddEnded.h"
@@ -16,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -25,10 +26,9 @@ namespace {
 // A record as a row gives it back: the numbers recomputed from the texts.
 ltvItemData AsRead(const ltvItemData &record)
 {
-    QTreeWidget list;
-    list.setColumnCount(11);
-    auto *item = new QTreeWidgetItem(&list);
-    WriteTaskItem(item, record);
+    TaskListModel list;
+    list.append(ltvItemData());
+    WriteTaskRecord(&list, 0, TaskField::All, record);
     ltvItemData read;
     ReadTaskRecord(&list, 0, TaskField::All, read);
     return read;
@@ -71,8 +71,8 @@ struct OptionsFixture
         // away; typing needs the keyboard focus, which an inactive window does not get.
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTreeWidget *list = form->ltvTask;
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        TaskListView *list = form->ltvTask;
+        const QRect rect = list->visualRowRect(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -99,7 +99,7 @@ struct OptionsFixture
     ltvItemData record(int row) const
     {
         ltvItemData r;
-        ReadTaskRecord(form->ltvTask, row, TaskField::All, r);
+        ReadTaskRecord(form->ltvTask->tasks(), row, TaskField::All, r);
         return r;
     }
 };
@@ -283,7 +283,7 @@ void TestTaskOptions::startPastTheEndFailsThatTaskOnStart()
     QVERIFY(ended.count() > 0 || ended.wait(20000));
     QCOMPARE(f.record(0).Status, QStringLiteral("Complete"));
     QCOMPARE(f.record(1).Status, QStringLiteral("Failed"));
-    QCOMPARE(f.form->ltvTask->topLevelItem(1)->toolTip(0),
+    QCOMPARE(f.form->ltvTask->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
              QStringLiteral("The start 00:01:30 is past the end of the input (00:01:00): nothing was converted."));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first.mp4")});
 }
@@ -319,7 +319,7 @@ void TestTaskOptions::removeAndEmptyClickEmptyOptions()
     // Remove with nothing selected still empties the options.
     f.form->ltvTask->clearSelection();
     QTest::mouseClick(f.form->tbtnRemove, Qt::LeftButton);
-    QCOMPARE(f.form->ltvTask->topLevelItemCount(), 2);
+    QCOMPARE(f.form->ltvTask->model()->rowCount(), 2);
     QCOMPARE(f.shown(TaskOptionKeys::StartTime), QString());
 
     // Moving the selection with the keyboard does not show other options.

@@ -3,6 +3,8 @@
 #include "platform/TessivoError.h"
 #include "settings/TSettingForm.h"
 #include "storage/TNewInifile.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskQueueFile.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
@@ -25,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <csignal>
 #include <memory>
@@ -81,12 +82,12 @@ QList<QStringList> Texts(const QVector<ltvItemData> &records)
     return out;
 }
 
-QList<QStringList> ListTexts(const QTreeWidget *list)
+QList<QStringList> ListTexts(const TaskListView *list)
 {
     QList<QStringList> out;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
         ltvItemData r;
-        ReadTaskRecord(list, row, TaskField::All, r);
+        ReadTaskRecord(list->tasks(), row, TaskField::All, r);
         out << Texts(r);
     }
     return out;
@@ -164,7 +165,7 @@ struct QueueFixture
         form->CompleteStartup();
         return form.get();
     }
-    QTreeWidget *list() const { return form->ltvTask; }
+    TaskListView *list() const { return form->ltvTask; }
     bool waitIdle() const
     {
         return QTest::qWaitFor([this] { return form->TaskQueue->IsIdle(); }, 10000);
@@ -409,7 +410,7 @@ void TestTaskQueue::unreadableFileIsSetAside()
              qPrintable(f.ts.messages.boxes.first().text));
     QVERIFY(f.ts.messages.boxes.first().text.contains(f.queue() + QStringLiteral(".bad")));
     // The start is the usual one.
-    QCOMPARE(f.list()->topLevelItemCount(), 0);
+    QCOMPARE(f.list()->model()->rowCount(), 0);
     QVERIFY(!form->panbg->isHidden());
     QVERIFY(!form->tbtnStart->isEnabled());
     QVERIFY(!QFileInfo::exists(f.queue()));
@@ -423,7 +424,7 @@ void TestTaskQueue::unreadableFileIsSetAside()
     f.ts.messages.boxes.clear();
     f.start();
     QVERIFY(f.ts.messages.boxes.isEmpty());
-    QCOMPARE(f.list()->topLevelItemCount(), 0);
+    QCOMPARE(f.list()->model()->rowCount(), 0);
 }
 
 void TestTaskQueue::normalClose_data()
@@ -449,11 +450,11 @@ void TestTaskQueue::normalClose()
     QVERIFY(AddEnded(*form));
     form->SetListCommandsEnabled(true);
     ltvItemData r;
-    ReadTaskRecord(f.list(), 1, TaskField::All, r);
+    ReadTaskRecord(f.list()->tasks(), 1, TaskField::All, r);
     r.OutName = QStringLiteral("renamed");
     r.StartTime = QStringLiteral("00:00:01");
-    WriteTaskRecord(f.list(), 1, TaskField::OutName, r);
-    WriteTaskRecord(f.list(), 1, TaskField::StartTime, r);
+    WriteTaskRecord(f.list()->tasks(), 1, TaskField::OutName, r);
+    WriteTaskRecord(f.list()->tasks(), 1, TaskField::StartTime, r);
     const QList<QStringList> rows = ListTexts(f.list());
 
     // While the program runs the file is there, whatever the setting, and says so.
@@ -480,7 +481,7 @@ void TestTaskQueue::normalClose()
         // Running again: the file says so as soon as the window has settled.
         QVERIFY(QTest::qWaitFor([&] { return ReadQueue(f.queue()).Running; }, 10000));
     } else {
-        QCOMPARE(f.list()->topLevelItemCount(), 0);
+        QCOMPARE(f.list()->model()->rowCount(), 0);
         QVERIFY(!form->panbg->isHidden());
         QVERIFY(!form->tbtnStart->isEnabled());
         QVERIFY(!QFileInfo::exists(f.queue()));
@@ -541,20 +542,20 @@ void TestTaskQueue::abnormalEndAsks()
         // Enter restores: only a deliberate No gives the list up.
         QVERIFY(f.ts.messages.boxes.first().yesByDefault);
     }
-    QCOMPARE(f.list()->topLevelItemCount(), restored + 1);
+    QCOMPARE(f.list()->model()->rowCount(), restored + 1);
     for (int i = 0; i < restored; ++i) {
         ltvItemData expected = kept[i];
         // Its conversion was cut off, and the row says so.
         if (expected.Status == QStringLiteral("Converting"))
             expected.Status = QStringLiteral("Interrupted");
         ltvItemData r;
-        ReadTaskRecord(f.list(), i, TaskField::All, r);
+        ReadTaskRecord(f.list()->tasks(), i, TaskField::All, r);
         QCOMPARE(Texts(r), Texts(expected));
     }
     if (restored > 0)
-        QCOMPARE(f.list()->topLevelItem(0)->toolTip(0),
+        QCOMPARE(f.list()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
                  QString::fromUtf8("Audio: eng aac 2ch, deu ac3 5.1 · Subtitles: deu · 12 chapters"));
-    QCOMPARE(f.list()->topLevelItem(restored)->text(0), late);
+    QCOMPARE(f.list()->model()->index(restored, 0).data().toString(), late);
     // A file that keeps no run leaves the window's own settings.
     QCOMPARE(form->edtOutputdir->text(), f.folder.path());
     // The file now follows this run's list.
@@ -619,7 +620,7 @@ void TestTaskQueue::restoreBringsBackItsRun()
 
     TMainForm *form = f.start();
     QCOMPARE(f.ts.messages.boxes.size(), 1);
-    QCOMPARE(f.list()->topLevelItemCount(), 2);
+    QCOMPARE(f.list()->model()->rowCount(), 2);
     QCOMPARE(form->cmbProfile->currentText(), profile);
     QCOMPARE(form->OutputExtension, profile.startsWith(QLatin1String("MKV")) ? QStringLiteral(".mkv") : QStringLiteral(".avi"));
     QCOMPARE(form->edtOutputdir->text(), expectedFolder);
@@ -631,8 +632,8 @@ void TestTaskQueue::restoreBringsBackItsRun()
     QVERIFY(!general.exit && !general.turnOff);
     for (const QString &path : cutOff)
         QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-    QCOMPARE(f.list()->topLevelItem(0)->text(3), QStringLiteral("OK"));
-    QCOMPARE(f.list()->topLevelItem(1)->text(3), QStringLiteral("Interrupted"));
+    QCOMPARE(f.list()->model()->index(0, 3).data().toString(), QStringLiteral("OK"));
+    QCOMPARE(f.list()->model()->index(1, 3).data().toString(), QStringLiteral("Interrupted"));
 
     // The file keeps the run as the window has it now.
     QVERIFY(f.waitIdle());
@@ -653,9 +654,9 @@ void TestTaskQueue::restoreBringsBackItsRun()
     form->SettingForm->chkOpenDir->setChecked(false);
     form->tbtnStartClick();
     QVERIFY(form->ConversionRun->IsBusy());
-    QCOMPARE(f.list()->topLevelItem(1)->text(3), QString());
+    QCOMPARE(f.list()->model()->index(1, 3).data().toString(), QString());
     QVERIFY(QTest::qWaitFor([&] { return !form->ConversionRun->IsBusy(); }, 30000));
-    const QString after = f.list()->topLevelItem(1)->text(3);
+    const QString after = f.list()->model()->index(1, 3).data().toString();
     QVERIFY2(after == QStringLiteral("Complete") || after == QStringLiteral("Failed"), qPrintable(after));
 }
 
@@ -682,9 +683,9 @@ void TestTaskQueue::fileFollowsTheList()
     ltvItemData r;
     for (int row = 0; row < 1000; ++row) {
         r.Status = QStringLiteral("Complete");
-        WriteTaskRecord(f.list(), row, TaskField::Status, r);
+        WriteTaskRecord(f.list()->tasks(), row, TaskField::Status, r);
     }
-    f.list()->topLevelItem(5)->setSelected(true);
+    f.list()->setRowSelected(5, true);
     form->tbtnUpClick();
     QVERIFY(f.waitIdle());
     QCOMPARE(written.size(), 1);
@@ -692,7 +693,7 @@ void TestTaskQueue::fileFollowsTheList()
 
     // A tool tip is no task data.
     written.clear();
-    f.list()->topLevelItem(0)->setToolTip(3, QStringLiteral("tip"));
+    f.list()->model()->setData(f.list()->model()->index(0, 3), QStringLiteral("tip"), Qt::ToolTipRole);
     QCoreApplication::processEvents();
     QVERIFY(f.waitIdle());
     QCOMPARE(written.size(), 0);
@@ -723,7 +724,7 @@ void TestTaskQueue::everyWindowKeepsItsOwnFile()
     // A second window keeps its list in the next file, and leaves the first program's alone.
     TMainForm *form = f.start();
     QVERIFY(f.ts.messages.boxes.isEmpty());
-    QCOMPARE(f.list()->topLevelItemCount(), 0);
+    QCOMPARE(f.list()->model()->rowCount(), 0);
     QVERIFY(form->TaskQueue->IsActive());
     const QString second = f.folder.file(QStringLiteral("Queue-2.ini"));
     QCOMPARE(form->TaskQueue->QueuePath(), second);
@@ -808,10 +809,10 @@ void TestTaskQueue::killedDuringRunComesBack()
     form.show();
     QCOMPARE(ts.messages.boxes.size(), 1);
     QCOMPARE(ts.messages.boxes.first().text, QStringLiteral("Restore the 20 tasks from the last time Tessivo ran?"));
-    QCOMPARE(form.ltvTask->topLevelItemCount(), 20);
+    QCOMPARE(form.ltvTask->model()->rowCount(), 20);
     for (int i = 0; i < 20; ++i) {
         ltvItemData r;
-        ReadTaskRecord(form.ltvTask, i, TaskField::All, r);
+        ReadTaskRecord(form.ltvTask->tasks(), i, TaskField::All, r);
         QCOMPARE(r.InputPath, inputs[i]);
         QCOMPARE(r.LengthText, QStringLiteral("00:00:03.00"));
         QVERIFY(r.FrameSize.contains(QStringLiteral("320x240")));
@@ -880,9 +881,9 @@ void TestTaskQueue::twoKilledWindowsBothComeBack()
     QCOMPARE(ts.messages.boxes.first().text, QStringLiteral("Restore the 5 tasks from the last time Tessivo ran?"));
     QStringList restored;
     QStringList statuses;
-    for (int row = 0; row < form.ltvTask->topLevelItemCount(); ++row) {
-        restored << form.ltvTask->topLevelItem(row)->text(0);
-        statuses << form.ltvTask->topLevelItem(row)->text(3);
+    for (int row = 0; row < form.ltvTask->model()->rowCount(); ++row) {
+        restored << form.ltvTask->model()->index(row, 0).data().toString();
+        statuses << form.ltvTask->model()->index(row, 3).data().toString();
     }
     QCOMPARE(restored, inputsA + inputsB);
     QCOMPARE(statuses, (QStringList{QStringLiteral("Interrupted"), QStringLiteral("OK"), QStringLiteral("Interrupted"),

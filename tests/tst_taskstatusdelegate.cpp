@@ -1,4 +1,6 @@
 #include "app/TMainForm.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TaskStatusDelegate.h"
 #include "tests/support/ProgramFolder.h"
@@ -9,7 +11,6 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -225,11 +226,9 @@ void TaskStatusDelegateTest::listStatusColumnDrawsTheBar()
     ltvItemData record;
     record.InputPath = QStringLiteral("/videos/a.avi");
     record.Status = QStringLiteral("Converting");
-    auto *item = new QTreeWidgetItem;
-    WriteTaskItem(item, record);
-    form.ltvTask->addTopLevelItem(item);
+    form.Tasks->append(record);
     const auto grabColumn = [&](int column) {
-        const QRect cell = form.ltvTask->visualItemRect(item).intersected(
+        const QRect cell = form.ltvTask->visualRowRect(0).intersected(
             QRect(form.ltvTask->header()->sectionViewportPosition(column), 0,
                   form.ltvTask->header()->sectionSize(column), form.ltvTask->viewport()->height()));
         return form.ltvTask->viewport()->grab(cell).toImage();
@@ -237,13 +236,13 @@ void TaskStatusDelegateTest::listStatusColumnDrawsTheBar()
     const QImage before[2] = {grabColumn(TaskStatusColumn), grabColumn(0)};
     QVERIFY(!before[0].isNull());
 
-    item->setData(TaskStatusColumn, TaskProgressRole, 100);
+    form.Tasks->setData(form.Tasks->index(0, TaskStatusColumn), 100, TaskProgressRole);
     const QImage during[2] = {grabColumn(TaskStatusColumn), grabColumn(0)};
     QVERIFY(during[0] != before[0]);
     QCOMPARE(during[1], before[1]);
     QVERIFY(during[0].pixel(during[0].width() / 2, 2) != before[0].pixel(before[0].width() / 2, 2));
 
-    item->setData(TaskStatusColumn, TaskProgressRole, QVariant());
+    form.Tasks->setData(form.Tasks->index(0, TaskStatusColumn), QVariant(), TaskProgressRole);
     QCOMPARE(grabColumn(TaskStatusColumn), before[0]);
 }
 

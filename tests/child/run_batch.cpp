@@ -10,6 +10,8 @@
 #include "app/TMainForm.h"
 #include "profiles/TProfilePanel.h"
 #include "settings/TSettingForm.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskListView.h"
 #include "tasks/TaskOptions.h"
 #include "tests/support/TestServices.h"
 
@@ -19,7 +21,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,11 +62,11 @@ int main(int argc, char *argv[])
     if (simultaneous > 0)
         form.SettingForm->speSimultaneous->setValue(simultaneous);
 
-    QTreeWidget *list = form.ltvTask;
+    TaskListView *list = form.ltvTask;
     TValueListEditor *grid = form.ProfilePanel->vleOutput;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    for (int row = 0; row < form.Tasks->count(); ++row) {
         list->clearSelection();
-        list->setCurrentItem(list->topLevelItem(row));
+        list->setCurrentRow(row);
         form.ltvTaskClick();
         TProfilePanel::SetRowValue(grid, TaskOptionKeys::NewFilename, QStringLiteral("take %1.avi").arg(row + 1));
         TProfilePanel::SetRowValue(grid, TaskOptionKeys::StartTime, QStringLiteral("00:00:00.5"));
