@@ -28,20 +28,6 @@ QString Percent(const QProgressBar *bar)
     return QString::number(bar->value()) + QLatin1Char('%');
 }
 
-// The task list's words for how a task ended.
-QString StatusText(JobOutcome outcome)
-{
-    switch (outcome) {
-    case JobOutcome::Complete:
-        return QStringLiteral("Complete");
-    case JobOutcome::Failed:
-        return QStringLiteral("Failed");
-    case JobOutcome::Stopped:
-        break;
-    }
-    return QStringLiteral("Stop");
-}
-
 } // namespace
 
 TConversionRun::TConversionRun(const TConversionView &view, Services &services, QObject *parent)
@@ -155,7 +141,7 @@ void TConversionRun::JobStarted(int row)
     TaskLength = m_records.value(row).ClipLengthSec;
     TemporaryPath = m_engine->temporaryPath(row);
     CommandLine = m_engine->log(row).commandLine;
-    SetStatus(row, QStringLiteral("Converting"));
+    SetStatus(row, ConvertingStatus);
     ShowConvertingFiles();
     ShowTaskProgress(row, 0);
     ShowCurrent();
@@ -237,13 +223,13 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     if (row >= 0 && row < m_view.ltvTask->tasks()->count())
         SetTaskLog(m_view.ltvTask->tasks(), row, TranscoderPath, log.commandLine, log.output, notes);
     if (outcome == JobOutcome::Stopped) {
-        SetStatus(row, StatusText(outcome));
+        SetStatus(row, TaskStatusOf(outcome));
         Q_EMIT taskFinished(row, outcome);
         return;
     }
     if (outcome == JobOutcome::Failed)
         ++FailedCount;
-    SetStatus(row, StatusText(outcome), outcome == JobOutcome::Failed ? reason : QString());
+    SetStatus(row, TaskStatusOf(outcome), outcome == JobOutcome::Failed ? reason : QString());
     if (row == CurrentRow)
         TaskPosition = m_engine->position(row);
     if (!m_engine->isStopping())

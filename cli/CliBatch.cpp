@@ -12,6 +12,8 @@
 #include "tasks/StoredStreams.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskOptions.h"
+#include "tasks/TaskQueueFile.h"
+#include "tasks/TaskRecordIO.h"
 #include "tasks/TimeText.h"
 #include "transcoder/TranscoderProcess.h"
 
@@ -155,7 +157,12 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         return BadUsage;
     }
 
-    m_records.resize(m_inputs.size());
+    // Every input is a row from the start, as yet without what its probe tells.
+    QVector<ltvItemData> records;
+    records.reserve(m_inputs.size());
+    for (const QString &input : std::as_const(m_inputs))
+        records << NewTaskRecord(input, ProbeResult(), m_outputExtension);
+    m_tasks.append(records);
     m_probed.fill(false, m_inputs.size());
     startProbes();
     return std::nullopt;
@@ -173,7 +180,7 @@ void CliBatch::startProbes()
         // Not started or out of time: the input goes on without a length, as in the task list.
         recordProbe(index, started ? report : QString(), started ? details : QByteArray());
         if (m_engine) {
-            const ConversionJob job = JobForTask(m_records.at(index), m_outputExtension, m_profileArguments, m_tracks, m_encode);
+            const ConversionJob job = jobOf(index);
             m_engine->setJobLengths(index, job.length, job.inputLength);
             m_engine->setJobStreams(index, job.streams);
         } else if (m_probesDone == m_inputs.size()) {
@@ -183,15 +190,8 @@ void CliBatch::startProbes()
     m_probes->add(m_inputs);
     // Without --start and --end a file's command line does not depend on its length: the
     // conversions need not wait for the probes, whose lengths reach each job before it ends.
-    if (m_options.start.isEmpty() && m_options.end.isEmpty() && !m_engine) {
-        for (qsizetype i = 0; i < m_inputs.size(); ++i) {
-            if (m_records[i].InputPath.isEmpty()) {
-                m_records[i] = NewTaskRecord(m_inputs.at(i), ProbeResult(), m_outputExtension);
-                DeriveTaskSeconds(m_records[i]);
-            }
-        }
+    if (m_options.start.isEmpty() && m_options.end.isEmpty() && !m_engine)
         startConversion();
-    }
 }
 
 void CliBatch::recordProbe(int index, const QString &report, const QByteArray &details)
@@ -207,7 +207,7 @@ void CliBatch::recordProbe(int index, const QString &report, const QByteArray &d
                                   m_options.end.isEmpty() ? record.EndTime : m_options.end});
         DeriveTaskSeconds(record);
     }
-    m_records[index] = record;
+    WriteTaskRecord(&m_tasks, index, TaskField::All, record);
     m_probed[index] = true;
     ++m_probesDone;
 }
@@ -215,8 +215,8 @@ void CliBatch::recordProbe(int index, const QString &report, const QByteArray &d
 void CliBatch::startConversion()
 {
     QList<ConversionJob> jobs;
-    for (qsizetype i = 0; i < m_records.size(); ++i) {
-        jobs << JobForTask(m_records.at(i), m_outputExtension, m_profileArguments, m_tracks, m_encode);
+    for (int i = 0; i < m_tasks.count(); ++i) {
+        jobs << jobOf(i);
         jobs.last().lengthPending = !m_probed.at(i);
         jobs.last().streamsPending = !m_probed.at(i);
     }
@@ -247,6 +247,7 @@ void CliBatch::startConversion()
 void CliBatch::jobStarted(int job)
 {
     m_jobClocks[job].start();
+    m_tasks.setText(job, TaskStatusColumn, ConvertingStatus);
     m_reporter->taskStarted(job, m_engine->job(job).inputPath, m_engine->outputPath(job));
     if (m_terminal)
         showProgress(true);
@@ -263,8 +264,10 @@ void CliBatch::jobProgress(int job)
     CliReporter::TaskProgress progress;
     const double length = m_engine->job(job).length;
     const double position = m_engine->position(job);
-    if (length > 0)
+    if (length > 0) {
         progress.percent = ProgressPercent(position, length);
+        m_tasks.setProgress(job, *progress.percent, QVariant());
+    }
     progress.fps = m_jobOutputs.at(job).fps();
     progress.speed = m_jobOutputs.at(job).speed();
     // From the task's own pace so far; nothing to go by before it has converted anything.
@@ -286,6 +289,8 @@ void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
         ++m_failed;
     else
         ++m_stopped;
+    m_tasks.setProgress(job, QVariant(), QVariant());
+    m_tasks.setText(job, TaskStatusColumn, TaskStatusOf(outcome));
     m_reporter->taskFinished(job, outcome, m_engine->job(job).inputPath, m_engine->outputPath(job), reason);
 }
 
@@ -355,6 +360,14 @@ void CliBatch::drawProgress(int percent, bool force)
         m_reporter->runProgress(percent, m_elapsed, m_remaining, force);
 }
 
+// A row's job as the window makes it: its seconds come from the row's texts.
+ConversionJob CliBatch::jobOf(int task) const
+{
+    ltvItemData record;
+    ReadTaskRecord(&m_tasks, task, TaskField::All, record);
+    return JobForTask(record, m_outputExtension, m_profileArguments, m_tracks, m_encode);
+}
+
 void CliBatch::finish(int exitStatus)
 {
     if (m_finished)
@@ -367,7 +380,7 @@ void CliBatch::finish(int exitStatus)
         exitStatus = SomeFailed;
     CliReporter::RunSummary summary;
     summary.ended = m_runEnded;
-    summary.files = int(m_records.size());
+    summary.files = m_tasks.count();
     summary.complete = m_complete;
     summary.failed = m_failed;
     summary.stopped = m_stopped;

@@ -5,7 +5,7 @@
 #include "cli/CliReporter.h"
 #include "convert/ConversionJob.h"
 #include "storage/StorageLocations.h"
-#include "tasks/ltvItemData.h"
+#include "tasks/TaskListModel.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -24,6 +24,9 @@ class ProbeQueue;
 // adds them, converts them with the batch engine and tells on the given streams how it goes
 // (CliReporter: results on out; errors, failed tasks and progress on err). Everything runs from
 // the event loop.
+//
+// The tasks live in a TaskListModel, as in the window: the run's jobs are read from its rows, and
+// each task's status and percentage are written back to its row.
 class CliBatch : public QObject
 {
     Q_OBJECT
@@ -46,6 +49,9 @@ public:
     // then finishes with 128 + the signal's number.
     void interrupt(int signalNumber);
 
+    // The tasks: one row per input taken, in the order named.
+    const TaskListModel &tasks() const { return m_tasks; }
+
 Q_SIGNALS:
     void finished(int exitStatus);
 
@@ -64,6 +70,7 @@ private:
     void showProgress(bool force);
     void drawProgress(int percent, bool force);
     void finish(int exitStatus);
+    ConversionJob jobOf(int task) const;
 
     StorageLocations m_locations;
     std::FILE *m_out;
@@ -78,7 +85,9 @@ private:
     std::optional<QString> m_tracks;
     EncodeChoices m_encode;
     QStringList m_inputs;
-    QList<ltvItemData> m_records;
+    // The tasks as the window's list holds them: one row per input, in the inputs' order, with
+    // the status the run gives each.
+    TaskListModel m_tasks;
     ProbeQueue *m_probes = nullptr;
     int m_probesDone = 0;
     QList<bool> m_probed; // per input: its probe has answered

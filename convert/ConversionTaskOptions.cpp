@@ -54,3 +54,16 @@ ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtensi
         job.streams = ParseProbeDetails(record.Streams.toUtf8());
     return job;
 }
+
+QString TaskStatusOf(JobOutcome outcome)
+{
+    switch (outcome) {
+    case JobOutcome::Complete:
+        return QStringLiteral("Complete");
+    case JobOutcome::Failed:
+        return QStringLiteral("Failed");
+    case JobOutcome::Stopped:
+        break;
+    }
+    return QStringLiteral("Stop");
+}

@@ -26,3 +26,7 @@ QString TranscoderTaskOptions(const QString &start, qint64 lengthLimit);
 // profile's quality, target size and loudness.
 ConversionJob JobForTask(const ltvItemData &record, const QString &outputExtension, const QString &profileArguments,
                          const std::optional<QString> &tracks = std::nullopt, const EncodeChoices &encode = {});
+
+// The task list's status of a task that ended so: "Complete", "Failed" or "Stop". A status is
+// stored data, never translated.
+QString TaskStatusOf(JobOutcome outcome);

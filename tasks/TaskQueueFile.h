@@ -11,6 +11,8 @@
 // The status of a restored task whose conversion a crash or a kill cut off; the next Start
 // clears it. A status is the row's data, compared as it stands, like "Converting" and "Complete".
 inline const QString InterruptedStatus = QStringLiteral("Interrupted");
+// The status of a task while its transcoder runs.
+inline const QString ConvertingStatus = QStringLiteral("Converting");
 
 // The run the list belongs to, as the window had it: a restored list converts as it would have.
 struct TaskQueueRun

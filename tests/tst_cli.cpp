@@ -1,9 +1,11 @@
 // The command-line tool: its option parser, the profile it takes, and the built program run
 // without a display against the real ffmpeg.
+#include "cli/CliBatch.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProfile.h"
 #include "storage/StorageLocations.h"
 #include "storage/TNewInifile.h"
+#include "tasks/TaskListModel.h"
 #include "tests/support/CliProgram.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
@@ -15,10 +17,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -579,6 +583,61 @@ private slots:
         log.remove();
         for (const QString &seen : {QStringLiteral("cut"), QStringLiteral("film")})
             QFile::remove(out.path() + QStringLiteral(".seen.") + seen);
+    }
+
+    // The tool's tasks are a task list as the window keeps one: a row per input in the order
+    // named, with its output name, the times given, and the status its conversion ended with.
+    void tasksInTheList_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QStringList>("rows"); // input|output name|start time|status
+
+        QTest::newRow("converted and failed")
+            << QStringList{"a.mp4", "bad.mp4", "b.avi"} << 1
+            << QStringList{"a.mp4|a||Complete", "bad.mp4|bad||Failed", "b.avi|b||Complete"};
+        QTest::newRow("a start for every input, after the probes")
+            << QStringList{"--start", "00:00:01", "c.mov", "a.mp4"} << 0
+            << QStringList{"c.mov|c|00:00:01|Complete", "a.mp4|a|00:00:01|Complete"};
+    }
+
+    void tasksInTheList()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitStatus);
+        QFETCH(QStringList, rows);
+        ProgramFolder folder;
+        folder.copyShippedProfiles();
+        QTemporaryDir out;
+        for (QString &argument : arguments) {
+            if (argument.contains(QLatin1Char('.')) && !argument.contains(QLatin1Char(':')))
+                argument = clip(argument);
+        }
+        CliOptions options;
+        QCOMPARE(options.parse(QStringList{"--profile", Mp4Profile, "--output", out.path()} + arguments), QString());
+        std::FILE *sink = std::fopen("/dev/null", "w");
+        QVERIFY(sink);
+        {
+            CliBatch batch(StorageLocations::BesideProgram(folder.path()), sink, sink, false);
+            QSignalSpy finished(&batch, &CliBatch::finished);
+            QCOMPARE(batch.start(options), std::optional<int>());
+            QVERIFY(finished.wait(120000));
+            QCOMPARE(finished.first().first().toInt(), exitStatus);
+            const TaskListModel &tasks = batch.tasks();
+            QCOMPARE(tasks.count(), rows.size());
+            for (int row = 0; row < tasks.count(); ++row) {
+                const QStringList expected = rows.at(row).split(QLatin1Char('|'));
+                const ltvItemData &record = tasks.record(row);
+                QCOMPARE(record.InputPath, clip(expected.at(0)));
+                QCOMPARE(record.OutName, expected.at(1));
+                if (!expected.at(2).isEmpty())
+                    QCOMPARE(record.StartTime, expected.at(2));
+                QCOMPARE(record.Status, expected.at(3));
+                // No row is left showing a percentage once its conversion has ended.
+                QVERIFY(!tasks.marks(row).progress.isValid());
+            }
+        }
+        std::fclose(sink);
     }
 
     // Each input is probed once: a conversion that takes the input's streams waits for the probe
