@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "convert/ConversionOutput.h"
+#include "platform/OwnedMessages.h"
 #include "platform/RunGuarded.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TValueListEditor.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <memory>
 #include <utility>
 
 void TMainForm::SetupTaskList()
@@ -95,8 +97,8 @@ void TMainForm::SetupTaskList()
     connect(vleOutput, &TValueListEditor::Click, this, Guarded(FServices.messages, this, &TMainForm::vleOutputClick));
 
     LogForm = new TLogForm(this);
-    TaskQueue = new TaskQueueKeeper(Tasks, TaskQueueFile::PathBeside(Locations.PreferencesPath()), FServices.messages,
-                                    this, this);
+    TaskQueue = new TaskQueueKeeper(Tasks, TaskQueueFile::PathBeside(Locations.PreferencesPath()),
+                                    std::make_unique<OwnedMessages>(FServices.messages, this), this);
 }
 
 void TMainForm::ForgetUndo()

@@ -1,8 +1,8 @@
 #include "tasks/TaskQueueKeeper.h"
 
 #include "platform/FileNames.h"
-#include "platform/Services.h"
 #include "platform/TessivoError.h"
+#include "platform/UserMessages.h"
 #include "tasks/TaskListModel.h"
 #include "tasks/TaskQueueSlot.h"
 
@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,14 +36,13 @@ bool Exists(const QString &path)
 
 } // namespace
 
-TaskQueueKeeper::TaskQueueKeeper(TaskListModel *list, const QString &queuePath, IMessages &messages, QWidget *owner,
-                                 QObject *parent)
+TaskQueueKeeper::TaskQueueKeeper(TaskListModel *list, const QString &queuePath,
+                                 std::unique_ptr<UserMessages> messages, QObject *parent)
     : QObject(parent)
     , FList(list)
     , FFirstPath(queuePath)
     , FPath(queuePath)
-    , FMessages(messages)
-    , FOwner(owner)
+    , FMessages(std::move(messages))
     , FSlot(TaskQueueSlot::TakeFirstFree(queuePath))
 {
     FActive = FSlot != nullptr;
@@ -179,7 +178,7 @@ void TaskQueueKeeper::WriteDone()
         // Once until a write succeeds again: the list keeps changing, the message would not stop.
         if (!FErrorShown) {
             FErrorShown = true;
-            FMessages.error(FOwner, error);
+            FMessages->error(error);
         }
     } else {
         FErrorShown = false;
@@ -199,7 +198,7 @@ void TaskQueueKeeper::SetAside(const QString &path, const QString &reason)
         text += tr("It has been set aside as \"%1\".").arg(QDir::toNativeSeparators(aside));
     else if (QFile::remove(path))
         text += tr("It has been removed.");
-    FMessages.information(FOwner, QStringLiteral("Tessivo"), text);
+    FMessages->information(QStringLiteral("Tessivo"), text);
 }
 
 int TaskQueueKeeper::Restore(bool keep)
@@ -240,7 +239,7 @@ int TaskQueueKeeper::Restore(bool keep)
                                      ? tr("Restore the 1 task from the last time Tessivo ran?")
                                      : tr("Restore the %n tasks from the last time Tessivo ran?", nullptr, int(cutOff));
         // Enter keeps the lists: answering No removes them for good.
-        restoreCutOff = FMessages.askYesNo(FOwner, QStringLiteral("Tessivo"), question, IMessages::DefaultAnswer::Yes);
+        restoreCutOff = FMessages->askYesNo(QStringLiteral("Tessivo"), question, true);
     }
 
     QVector<ltvItemData> merged;
@@ -264,7 +263,7 @@ int TaskQueueKeeper::Restore(bool keep)
             FRestoredRun = found.content.Run;
         for (ltvItemData &record : found.content.Tasks) {
             // Its conversion was cut off: the task has not been converted, and the row says so.
-            if (record.Status == QStringLiteral("Converting"))
+            if (record.Status == ConvertingStatus)
                 record.Status = InterruptedStatus;
             merged << record;
         }
@@ -277,7 +276,7 @@ int TaskQueueKeeper::Restore(bool keep)
             TaskQueueFile::Write(FPath, {true, merged, FRestoredRun});
         } catch (const TessivoError &e) {
             mergedKept = false;
-            FMessages.error(FOwner, e.message());
+            FMessages->error(e.message());
         }
     }
     for (Found &found : lists) {

@@ -13,12 +13,11 @@
 #include <memory>
 #include <optional>
 
-class IMessages;
 class QModelIndex;
 class TaskListModel;
 class QThread;
-class QWidget;
 class TaskQueueSlot;
+class UserMessages;
 
 // Keeps the task list in the queue file (TaskQueueFile) while the program runs, so that a list
 // survives a crash, a kill or a power cut, and, when the user wants it, a normal close. The run
@@ -40,8 +39,8 @@ class TaskQueueKeeper : public QObject
 
 public:
     // queuePath names the first program's file ("Queue.ini"); this program takes the first free
-    // file of its series.
-    TaskQueueKeeper(TaskListModel *list, const QString &queuePath, IMessages &messages, QWidget *owner,
+    // file of its series. messages tells what went wrong and asks about cut-off lists.
+    TaskQueueKeeper(TaskListModel *list, const QString &queuePath, std::unique_ptr<UserMessages> messages,
                     QObject *parent = nullptr);
     ~TaskQueueKeeper() override;
 
@@ -114,8 +113,7 @@ private:
     QPointer<TaskListModel> FList;
     QString FFirstPath;
     QString FPath;
-    IMessages &FMessages;
-    QPointer<QWidget> FOwner;
+    std::unique_ptr<UserMessages> FMessages;
     std::unique_ptr<TaskQueueSlot> FSlot;
     bool FActive = false;
     std::optional<TaskQueueRun> FRestoredRun;
