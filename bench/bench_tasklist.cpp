@@ -16,15 +16,16 @@
 //        (runs in the offscreen platform unless told otherwise)
 
 #include "app/TApplication.h"
+#include "app/TConversionRun.h"
 #include "app/TMainForm.h"
 #include "bench/QuietServices.h"
-#include "convert/TConversionRun.h"
 #include "platform/Services.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskQueueKeeper.h"
 #include "tasks/TaskRecordIO.h"
 #include "tests/support/AddEnded.h"
+#include "tests/support/ArgumentsProfile.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -313,10 +314,10 @@ double BenchTwoAtOnce(Services &services)
     QCoreApplication::processEvents();
     PutRows(form, paths, QStringLiteral("00:00:01.00"));
     form.edtOutputdir->setText(work.filePath(QStringLiteral("out")));
-    form.OutputExtension = QStringLiteral(".mp4");
     form.SettingForm->chkOpenDir->setChecked(false);
     form.SettingForm->speSimultaneous->setValue(2);
-    form.ConversionRun->BuildProfileArguments = [](const QString &) { return QStringLiteral(" -c:v mpeg4"); };
+    if (!PickArgumentsProfile(form, folder, QStringLiteral(" -c:v mpeg4")))
+        qFatal("the arguments profile is not shown");
     QCoreApplication::processEvents();
     RowTimes unused;
     SettleQueue(form, unused);

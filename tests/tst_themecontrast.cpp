@@ -1,4 +1,5 @@
 #include "app/TMainForm.h"
+#include "tasks/TaskListView.h"
 #include "profiles/TProfilePanel.h"
 #include "profiles/TTargetSizeForm.h"
 #include "profiles/TValueListEditor.h"
@@ -25,7 +26,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include <cmath>
 #include <memory>
@@ -380,7 +382,8 @@ void TestThemeContrast::textsReadInEveryTheme()
     // Rows in the list (the welcome panel leaves), one of them selected.
     form.AddTaskFiles({QStringLiteral("/clips/Holiday.avi"), QStringLiteral("/clips/Wedding.mp4")});
     QVERIFY(AddEnded(form));
-    form.ltvTask->topLevelItem(1)->setSelected(true);
+    form.ltvTask->selectionModel()->select(form.ltvTask->model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     QWidget *shown = &form;
     if (window == QLatin1String("main")) {

@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 #include "app/Translations.h"
+#include "tasks/TaskListView.h"
 #include "profiles/TProfilePanel.h"
 #include "settings/TSettingForm.h"
 #include "tests/support/ProgramFolder.h"
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 
@@ -81,7 +82,7 @@ void TestTranslations::windowTexts()
 
     const QHash<QString, std::function<QString()>> shown{
         {QStringLiteral("tool bar hint"), [&] { return form.tbtnAddFile->toolTip(); }},
-        {QStringLiteral("task list header"), [&] { return form.ltvTask->headerItem()->text(0); }},
+        {QStringLiteral("task list header"), [&] { return form.ltvTask->model()->headerData(0, Qt::Horizontal).toString(); }},
         {QStringLiteral("profile group box"), [&] { return form.gpbProfile->title(); }},
         {QStringLiteral("Output group bar"), [&] { return form.ProfilePanel->panOutput->text(); }},
         {QStringLiteral("welcome step"), [&] { return form.labstep3->text(); }},
