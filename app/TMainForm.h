@@ -30,6 +30,7 @@ class QToolButton;
 class TAboutForm;
 class TConversionRun;
 class TaskAdder;
+class TaskAddProgress;
 class TaskListEvents;
 class TaskListModel;
 class TaskListView;
@@ -186,6 +187,8 @@ private:
 public:
     // Probes and appends the inputs of one add (several files probed at once).
     TaskAdder *TaskAdding = nullptr;
+    // The add's progress dialog, and the window's input held back while an add runs.
+    TaskAddProgress *TaskAddingProgress = nullptr;
     TaskListEvents *ltvTaskEvents = nullptr;
     TaskColumnSizer ltvTaskColumns;
     QAction *mniOpen = nullptr;

@@ -8,6 +8,7 @@
 #include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TLogForm.h"
+#include "tasks/TaskAddProgress.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskListCommands.h"
 #include "tasks/TaskListEvents.h"
@@ -37,7 +38,8 @@
 
 void TMainForm::SetupTaskList()
 {
-    TaskAdding = new TaskAdder(Tasks, this, this);
+    TaskAdding = new TaskAdder(Tasks, this);
+    TaskAddingProgress = new TaskAddProgress(TaskAdding, this, this);
     connect(TaskAdding, &TaskAdder::finished, this, [this](int added) { TaskAddFinished(added); });
     ltvTaskEvents = new TaskListEvents(ltvTask);
     connect(ltvTaskEvents, &TaskListEvents::clicked, this, Guarded(FServices.messages, this, &TMainForm::ltvTaskClick));

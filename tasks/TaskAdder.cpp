@@ -5,17 +5,16 @@
 #include "tasks/TaskListModel.h"
 #include "tasks/ltvItemData.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
-TaskAdder::TaskAdder(TaskListModel *list, QWidget *dialogOwner, QObject *parent)
+#include <algorithm>
+
+TaskAdder::TaskAdder(TaskListModel *list, QObject *parent)
     : QObject(parent)
     , MaxConcurrent(std::max(1, QThread::idealThreadCount()))
     , FList(list)
-    , FDialogOwner(dialogOwner)
 {
     FAppendTimer.setSingleShot(true);
     FAppendTimer.setInterval(AppendIntervalMs);
@@ -23,22 +22,17 @@ TaskAdder::TaskAdder(TaskListModel *list, QWidget *dialogOwner, QObject *parent)
         AppendReadyRows();
         FinishIfDone();
     });
-    FProgressTimer.setSingleShot(true);
-    connect(&FProgressTimer, &QTimer::timeout, this, &TaskAdder::ShowProgress);
 }
 
-TaskAdder::~TaskAdder()
-{
-    // The probe queue is a child: the processes are killed and reaped with it.
-    ReleaseInput();
-}
+// The probe queue is a child: the processes are killed and reaped with it.
+TaskAdder::~TaskAdder() = default;
 
 void TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtension)
 {
     if (FAdding) {
         const int before = int(FPending.size());
         Enqueue(paths, outputExtension);
-        UpdateProgress();
+        Q_EMIT progressed();
         if (FProbes)
             FProbes->add(PathsFrom(before));
         return;
@@ -70,8 +64,7 @@ void TaskAdder::AddFiles(const QStringList &paths, const QString &outputExtensio
     }
 
     FAdding = true;
-    HoldInput();
-    FProgressTimer.start(ProgressDelayMs);
+    Q_EMIT started();
     FProbes = new ProbeQueue(TranscoderPath, MaxConcurrent, ProbeTimeLimitMs, this);
     connect(FProbes, &ProbeQueue::probed, this, &TaskAdder::ProbeDone);
     FProbes->add(PathsFrom(0));
@@ -132,7 +125,7 @@ void TaskAdder::AppendReadyRows()
     // Counted first: whoever watches the list may end the add while these go in.
     FAdded += int(batch.size());
     FList->append(batch);
-    UpdateProgress();
+    Q_EMIT progressed();
 }
 
 void TaskAdder::FinishIfDone()
@@ -144,52 +137,15 @@ void TaskAdder::FinishIfDone()
 void TaskAdder::Finish()
 {
     FAppendTimer.stop();
-    FProgressTimer.stop();
     // What still runs after a cancel is killed here. This may run inside the queue's own signal.
     if (ProbeQueue *probes = std::exchange(FProbes, nullptr)) {
         probes->disconnect(this);
         probes->stop();
         probes->deleteLater();
     }
-    if (QProgressDialog *progress = FProgress.data()) {
-        FProgress = nullptr;
-        progress->disconnect(this);
-        progress->hide();
-        progress->deleteLater();
-    }
-    ReleaseInput();
     FPending.clear();
     FAdding = false;
     Q_EMIT finished(FAdded, FCancelled);
-}
-
-void TaskAdder::ShowProgress()
-{
-    if (!FAdding || FProgress)
-        return;
-    FProgress = new QProgressDialog(FDialogOwner);
-    FProgress->setObjectName(QStringLiteral("AddProgress"));
-    FProgress->setWindowTitle(QApplication::applicationName());
-    FProgress->setAccessibleName(tr("Adding files"));
-    FProgress->setCancelButtonText(tr("Cancel"));
-    FProgress->setAutoClose(false);
-    FProgress->setAutoReset(false);
-    FProgress->setMinimumDuration(0);
-    connect(FProgress, &QProgressDialog::canceled, this, &TaskAdder::Cancel);
-    UpdateProgress();
-    FProgress->show();
-    Q_EMIT progressShown();
-}
-
-void TaskAdder::UpdateProgress()
-{
-    if (!FProgress)
-        return;
-    FProgress->setMaximum(int(FPending.size()));
-    FProgress->setValue(FNextToAppend);
-    FProgress->setLabelText(tr("Adding files to the Task List: %1 of %2")
-                                .arg(FNextToAppend)
-                                .arg(FPending.size()));
 }
 
 void TaskAdder::Cancel()
@@ -202,61 +158,4 @@ void TaskAdder::Cancel()
     AppendReadyRows();
     if (FAdding)
         Finish();
-}
-
-void TaskAdder::HoldInput()
-{
-    // Watched for the whole application, so that a widget the owner gains during the add (a
-    // menu, an editor) is held back as well as those it had when the add started.
-    if (!FDialogOwner || FHolding)
-        return;
-    qApp->installEventFilter(this);
-    FHolding = true;
-}
-
-void TaskAdder::ReleaseInput()
-{
-    if (!FHolding)
-        return;
-    qApp->removeEventFilter(this);
-    FHolding = false;
-}
-
-bool TaskAdder::IsHeld(const QObject *watched) const
-{
-    // The owner and every widget under it, its own windows included; not the progress dialog,
-    // which stays live.
-    for (const QWidget *widget = qobject_cast<const QWidget *>(watched); widget; widget = widget->parentWidget()) {
-        if (widget == FProgress.data())
-            return false;
-        if (widget == FDialogOwner.data())
-            return true;
-    }
-    return false;
-}
-
-bool TaskAdder::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-        // Nothing may change the list while rows are still coming. A close is let through: the
-        // window stops the add as it closes, so that a logout or a signal is never held up.
-        if (!IsHeld(watched))
-            return false;
-        event->ignore();
-        return true;
-    default:
-        return false;
-    }
 }

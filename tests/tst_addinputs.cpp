@@ -2,6 +2,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "tasks/ProbeReport.h"
+#include "tasks/TaskAddProgress.h"
 #include "tasks/TaskAdder.h"
 #include "tasks/TaskInputNames.h"
 #include "tasks/TaskListModel.h"
@@ -488,11 +489,11 @@ void TestAddInputs::commandLineRowsFillInAfterShow()
     int rowsWhileProbing = -1;
     QString extensionShown;
     QWidget *progressOwner = nullptr;
-    connect(mainForm.TaskAdding, &TaskAdder::progressShown, this, [&] {
+    connect(mainForm.TaskAddingProgress, &TaskAddProgress::progressShown, this, [&] {
         exposedWhileProbing = mainForm.windowHandle() && mainForm.windowHandle()->isExposed();
         rowsWhileProbing = mainForm.ltvTask->model()->rowCount();
         extensionShown = mainForm.OutputExtension;
-        progressOwner = mainForm.TaskAdding->Progress()->parentWidget();
+        progressOwner = mainForm.TaskAddingProgress->Progress()->parentWidget();
         QFile gateFile(gate);
         QVERIFY(gateFile.open(QIODevice::WriteOnly));
     });
@@ -603,16 +604,16 @@ void TestAddInputs::cancelKeepsRowsAdded()
     auto form = MakeForm(folder, ts);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->TaskAdding->ProgressDelayMs = 100;
+    form->TaskAddingProgress->ProgressDelayMs = 100;
 
     QString label;
     int rowsWhenCancelled = -1;
     bool keysHeldBack = false;
     QPushButton *late = nullptr;
     int lateClicks = -1;
-    connect(form->TaskAdding, &TaskAdder::progressShown, this, [&] {
+    connect(form->TaskAddingProgress, &TaskAddProgress::progressShown, this, [&] {
         QTimer::singleShot(0, this, [&] {
-            QProgressDialog *progress = form->TaskAdding->Progress();
+            QProgressDialog *progress = form->TaskAddingProgress->Progress();
             QVERIFY(progress && progress->isVisible());
             // The window stays live but takes no input that could change the list.
             while (form->ltvTask->model()->rowCount() < 3)
@@ -652,7 +653,7 @@ void TestAddInputs::cancelKeepsRowsAdded()
         QCOMPARE(form->ltvTask->model()->index(i, 0).data().toString(), files[i]);
         QVERIFY(qAbs(Record(*form, i).LengthSec - 2.0) < 0.1);
     }
-    QVERIFY(form->TaskAdding->Progress() == nullptr);
+    QVERIFY(form->TaskAddingProgress->Progress() == nullptr);
     QVERIFY(!form->TaskAdding->IsAdding());
 }
 

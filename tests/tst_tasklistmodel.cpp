@@ -1,13 +1,17 @@
 #include "platform/TessivoError.h"
+#include "tasks/ProbeReport.h"
+#include "tasks/TaskAdder.h"
 #include "tasks/TaskListCommands.h"
 #include "tasks/TaskListModel.h"
 #include "tasks/TaskLog.h"
 #include "tasks/TaskRecordIO.h"
 #include "tasks/TaskUndoHistory.h"
 #include "tests/support/CoreTestApplication.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -86,6 +90,8 @@ private Q_SLOTS:
     void toolTips();
     void columnsAndHeader();
     void changesAreSignalledOnce();
+    void addingProbesWithoutAWindow_data();
+    void addingProbesWithoutAWindow();
 };
 
 void TestTaskListModel::moves_data()
@@ -394,6 +400,68 @@ void TestTaskListModel::changesAreSignalledOnce()
     QCOMPARE(removed.size(), 0);
     // The percentage went with row 5, which was not taken: it is now row 2.
     QCOMPARE(list.index(2, TaskStatusColumn).data(TaskProgressRole), QVariant(10));
+}
+
+// Adding files needs no window: each file is probed by the real transcoder and goes in once, in
+// the order given, also when more files join an add that runs. Names are clips in one folder.
+void TestTaskListModel::addingProbesWithoutAWindow_data()
+{
+    QTest::addColumn<QStringList>("rows");        // already in the list
+    QTest::addColumn<QList<QStringList>>("adds"); // the second joins the first while it runs
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("in the order given") << QStringList{} << QList<QStringList>{{"c.mp4", "a.mp4", "b.mp4"}}
+                                        << QStringList{"c.mp4", "a.mp4", "b.mp4"} << 3;
+    QTest::newRow("a row already there or a path named twice goes in once")
+        << QStringList{"a.mp4"} << QList<QStringList>{{"b.mp4", "a.mp4", "b.mp4", "c.mp4"}}
+        << QStringList{"a.mp4", "b.mp4", "c.mp4"} << 2;
+    QTest::newRow("files joining a running add")
+        << QStringList{} << QList<QStringList>{{"a.mp4"}, {"c.mp4", "a.mp4"}} << QStringList{"a.mp4", "c.mp4"} << 2;
+}
+
+void TestTaskListModel::addingProbesWithoutAWindow()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<QStringList>, adds);
+    QFETCH(QStringList, expected);
+    QFETCH(int, added);
+    QTemporaryDir clips;
+    for (const QString &name : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")})
+        QVERIFY(MakeClip(clips.filePath(name), 1));
+    const auto paths = [&](const QStringList &names) {
+        QStringList result;
+        for (const QString &name : names)
+            result << clips.filePath(name);
+        return result;
+    };
+    ProgramFolder folder;
+    TaskListModel list;
+    QVector<ltvItemData> present;
+    for (const QString &path : paths(rows))
+        present << NewTaskRecord(path, ProbeResult(), QStringLiteral(".mp4"));
+    list.append(present);
+
+    TaskAdder adder(&list);
+    adder.TranscoderPath = folder.transcoder();
+    QSignalSpy started(&adder, &TaskAdder::started);
+    QSignalSpy finished(&adder, &TaskAdder::finished);
+    for (const QStringList &names : std::as_const(adds))
+        adder.AddFiles(paths(names), QStringLiteral(".mp4"));
+    QCOMPARE(started.count(), 1);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toInt(), added);
+    QCOMPARE(finished.first().at(1).toBool(), false);
+    QVERIFY(!adder.IsAdding());
+
+    QStringList captions;
+    for (const ltvItemData &record : list.records())
+        captions << record.InputPath;
+    QCOMPARE(captions, paths(expected));
+    // The added rows carry what their probe found.
+    for (int row = int(rows.size()); row < list.count(); ++row)
+        QCOMPARE(list.record(row).FrameSize, QStringLiteral(" 320x240"));
 }
 
 TESSIVO_CORE_TEST_MAIN(TestTaskListModel)
