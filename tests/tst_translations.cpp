@@ -2,6 +2,7 @@
 #include "app/Translations.h"
 #include "convert/StreamMapping.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tasks/ProbeDetails.h"
 #include "tasks/TaskListView.h"
@@ -68,6 +69,9 @@ void TestTranslations::windowTexts_data()
                                    << "     Allgemein     ";
     QTest::newRow("settings check box") << "Exit the program when the task is completed."
                                         << "Programm beenden, wenn die Aufgabe erledigt ist.";
+    // The task's own option, found by its English key whatever the grid shows.
+    QTest::newRow("Output group row") << "Start Time"
+                                      << "Startzeit";
     QTest::newRow("hidden description box") << "Description:"
                                             << "Beschreibung:";
     // Shown in a task's log and the run's messages; the kind of stream leads the sentence.
@@ -99,6 +103,11 @@ void TestTranslations::windowTexts()
         {QStringLiteral("task menu"), [&] { return form.mniAddDir->text(); }},
         {QStringLiteral("settings page"), [&] { return form.SettingForm->pgcSetting->tabText(0); }},
         {QStringLiteral("settings check box"), [&] { return form.SettingForm->chkExit->text(); }},
+        {QStringLiteral("Output group row"),
+         [&] {
+             TValueListEditor *grid = form.ProfilePanel->vleOutput;
+             return grid->model()->index(grid->FindRow(QStringLiteral("Start Time")), 0).data().toString();
+         }},
         {QStringLiteral("hidden description box"), [&] { return form.SettingForm->memDescription->toPlainText(); }},
         {QStringLiteral("stream left out"),
          [] {

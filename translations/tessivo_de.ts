@@ -679,6 +679,18 @@
         <source>(not available here)</source>
         <translation>(hier nicht verfügbar)</translation>
     </message>
+    <message>
+        <source>New Filename</source>
+        <translation>Neuer Dateiname</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>Endzeit</translation>
+    </message>
 </context>
 <context>
     <name>TSettingForm</name>
