@@ -14,6 +14,7 @@
 #include "transcoder/TranscoderCommand.h"
 #include "transcoder/TranscoderProcess.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ QString GiveModificationTime(const QString &inputPath, const QString &outputPath
 {
     const QDateTime time = QFileInfo(inputPath).fileTime(QFileDevice::FileModificationTime);
     if (!time.isValid())
-        return QStringLiteral("%1 cannot be read").arg(inputPath);
+        return QCoreApplication::translate("ConversionEngine", "%1 cannot be read").arg(inputPath);
     // Setting a time needs the file open, not open for writing.
     QFile output(outputPath);
     if (!output.open(QIODevice::ReadOnly) || !output.setFileTime(time, QFileDevice::FileModificationTime))

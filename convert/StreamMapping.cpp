@@ -1,5 +1,6 @@
 #include "convert/StreamMapping.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -18,12 +19,15 @@ QString Described(const ProbeStream &stream)
     return words.join(QStringLiteral(", "));
 }
 
-QString LeftOut(const QString &what, const ProbeStream &stream, const ContainerStreams &rules)
+QString Translated(const char *text)
 {
-    return QStringLiteral("%1 %2 (%3) cannot be stored in %4: left out")
-        .arg(what)
-        .arg(stream.index)
-        .arg(Described(stream), rules.container.toUpper());
+    return QCoreApplication::translate("StreamMapping", text);
+}
+
+// One whole sentence for each kind of stream, so that a translation can decline the kind's name.
+QString LeftOut(const char *sentence, const ProbeStream &stream, const ContainerStreams &rules)
+{
+    return Translated(sentence).arg(stream.index).arg(Described(stream), rules.container.toUpper());
 }
 
 QString Map(const ProbeStream &stream)
@@ -58,11 +62,6 @@ QString QuickTimeLanguage(const QString &language)
     return Other.value(language);
 }
 
-QString KindName(const QString &kind)
-{
-    return kind == QLatin1String("video") ? QStringLiteral("Video") : QStringLiteral("Audio");
-}
-
 } // namespace
 
 StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &rules, TrackChoice tracks,
@@ -94,7 +93,9 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
                 mapping.mapped << stream;
                 ++audioMapped;
             } else if (tracks != TrackChoice::FirstAudioOnly) {
-                mapping.notes << LeftOut(QStringLiteral("Audio"), stream, rules);
+                mapping.notes << LeftOut(
+                    QT_TRANSLATE_NOOP("StreamMapping", "Audio %1 (%2) cannot be stored in %3: left out"), stream,
+                    rules);
             }
         } else if (kind == QLatin1String("subtitle")) {
             if (tracks == TrackChoice::NoSubtitles)
@@ -106,7 +107,9 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
                 mapping.mapped << stream;
                 subtitleEncoders << SubtitleEncoder(stream, rules);
             } else {
-                mapping.notes << LeftOut(QStringLiteral("Subtitle"), stream, rules);
+                mapping.notes << LeftOut(
+                    QT_TRANSLATE_NOOP("StreamMapping", "Subtitle %1 (%2) cannot be stored in %3: left out"), stream,
+                    rules);
             }
         } else if (kind == QLatin1String("attachment")) {
             if (rules.attachments) {
@@ -114,13 +117,16 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
                 mapping.mapped << stream;
                 attachmentMapped = true;
             } else {
-                mapping.notes << LeftOut(QStringLiteral("Attachment"), stream, rules);
+                mapping.notes << LeftOut(
+                    QT_TRANSLATE_NOOP("StreamMapping", "Attachment %1 (%2) cannot be stored in %3: left out"), stream,
+                    rules);
             }
         } else if (kind == QLatin1String("data") && stream.codec == QLatin1String("bin_data") && details.chapters > 0) {
             // MP4 keeps its chapters in a text track that reads as a data stream; the chapters
             // themselves are taken (or reported) below.
         } else {
-            mapping.notes << LeftOut(QStringLiteral("Stream"), stream, rules);
+            mapping.notes << LeftOut(
+                QT_TRANSLATE_NOOP("StreamMapping", "Stream %1 (%2) cannot be stored in %3: left out"), stream, rules);
         }
     }
     // Text subtitles take the container's own text codec; pictures (and text staying as it is)
@@ -156,7 +162,8 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
         }
     }
     if (details.chapters > 0 && !rules.chapters)
-        mapping.notes << QStringLiteral("The %1 chapters cannot be stored in %2: left out")
+        mapping.notes << Translated(
+                             QT_TRANSLATE_NOOP("StreamMapping", "The %1 chapters cannot be stored in %2: left out"))
                              .arg(details.chapters)
                              .arg(rules.container.toUpper());
     return mapping;
@@ -168,9 +175,13 @@ QString CopyRefusal(const StreamMapping &mapping, const ContainerStreams &rules,
         const bool copied = (stream.kind == QLatin1String("video") && copyVideo)
                             || (stream.kind == QLatin1String("audio") && copyAudio);
         if (copied && !TakesCopiedStream(rules, stream.kind, stream.codec))
-            return QStringLiteral("%1 %2 (%3) cannot be copied into %4 as it is: pick another %1 Codec than "
-                                  "\"Copy (no re-encoding)\".")
-                .arg(KindName(stream.kind))
+            return Translated(stream.kind == QLatin1String("video")
+                                  ? QT_TRANSLATE_NOOP("StreamMapping",
+                                                      "Video %1 (%2) cannot be copied into %3 as it is: "
+                                                      "pick another Video Codec than \"Copy (no re-encoding)\".")
+                                  : QT_TRANSLATE_NOOP("StreamMapping",
+                                                      "Audio %1 (%2) cannot be copied into %3 as it is: "
+                                                      "pick another Audio Codec than \"Copy (no re-encoding)\"."))
                 .arg(stream.index)
                 .arg(stream.codec, rules.container.toUpper());
     }
@@ -184,8 +195,10 @@ QStringList CopyNotes(const StreamMapping &mapping, const ContainerStreams &rule
         return notes;
     for (const ProbeStream &stream : mapping.mapped) {
         if (stream.kind == QLatin1String("video") && stream.rotation % 360 != 0)
-            notes << QStringLiteral("Video %1 is shown turned by %2 degrees, which %3 cannot keep when the video is "
-                                    "copied: it plays as it is stored")
+            notes << Translated(QT_TRANSLATE_NOOP("StreamMapping",
+                                                  "Video %1 is shown turned by %2 degrees, which %3 "
+                                                  "cannot keep when the video is copied: it plays as it "
+                                                  "is stored"))
                          .arg(stream.index)
                          .arg(stream.rotation)
                          .arg(rules.container.toUpper());

@@ -1,5 +1,6 @@
 #include "platform/LogindSleepInhibitor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -13,8 +14,9 @@ void LogindSleepInhibitor::inhibit()
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Tessivo") << QStringLiteral("Converting videos")
-         << QStringLiteral("block");
+    // The reason is what the desktop shows the user when asked why it does not sleep.
+    call << QStringLiteral("sleep:idle") << QStringLiteral("Tessivo")
+         << QCoreApplication::translate("LogindSleepInhibitor", "Converting videos") << QStringLiteral("block");
     // A missing logind answers at once with an error; a hung one must not hold the start of a run long.
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

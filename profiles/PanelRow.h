@@ -9,6 +9,9 @@ struct PanelRow
     enum class EditStyle { Simple, PickList };
 
     QString key;
+    // The key as the grid shows it, where that is a translation of it; empty: the key itself. The
+    // key stays what rows are found by.
+    QString caption;
     QString value;
     QStringList pickList;                 // the choices of a pick-list row; empty for free text
     EditStyle editStyle = EditStyle::Simple;

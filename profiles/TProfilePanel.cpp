@@ -63,6 +63,10 @@ TProfilePanel::TProfilePanel(Kind kind, QWidget *parent) : QWidget(parent), FKin
         vleOutput = AddGroup(box, QStringLiteral("Output"), tr("      Output"),
                              {QStringLiteral("New Filename"), QStringLiteral("Start Time"), QStringLiteral("End Time")},
                              panOutput, btnOutput);
+        // The task's own options, unlike the profile's keys, are the window's texts: translated.
+        vleOutput->SetKeyCaption(vleOutput->FindRow(QStringLiteral("New Filename")), tr("New Filename"));
+        vleOutput->SetKeyCaption(vleOutput->FindRow(QStringLiteral("Start Time")), tr("Start Time"));
+        vleOutput->SetKeyCaption(vleOutput->FindRow(QStringLiteral("End Time")), tr("End Time"));
         // The Output group draws no read-only rows in silver.
         vleOutput->SetSilverReadOnlyText(false);
         connect(btnOutput, &QPushButton::clicked, this, &TProfilePanel::btnOutputClick);

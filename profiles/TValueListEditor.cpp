@@ -68,7 +68,9 @@ public:
             return QVariant();
         if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
             const PanelRow &r = rows.at(index.row());
-            return index.column() == 0 ? r.key : r.value;
+            if (index.column() == 1)
+                return r.value;
+            return r.caption.isEmpty() ? r.key : r.caption;
         }
         return QVariant();
     }
@@ -175,7 +177,7 @@ public:
         if (r.editStyle == PanelRow::EditStyle::PickList) {
             auto *combo = new PickListCombo(parent);
             combo->setObjectName(QStringLiteral("PickListEditor"));
-            combo->setAccessibleName(r.key);
+            combo->setAccessibleName(r.caption.isEmpty() ? r.key : r.caption);
             combo->setFrame(false);
             combo->addItems(r.pickList);
             auto *self = const_cast<TValueListDelegate *>(this);
@@ -191,7 +193,7 @@ public:
             return nullptr;
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("ValueEditor"));
-        edit->setAccessibleName(r.key);
+        edit->setAccessibleName(r.caption.isEmpty() ? r.key : r.caption);
         edit->setFrame(false);
         return edit;
     }
@@ -320,6 +322,14 @@ void TValueListEditor::SetValue(int row, const QString &text)
     FModel->rows[row].value = text;
     FModel->rowChanged(row);
     Q_EMIT StringsChange();
+}
+
+void TValueListEditor::SetKeyCaption(int row, const QString &caption)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    FModel->rows[row].caption = caption;
+    FModel->rowChanged(row);
 }
 
 int TValueListEditor::FindRow(const QString &key) const

@@ -48,6 +48,8 @@ public:
     QString Value(int row) const;
     // Sets a value as the program; emits StringsChange.
     void SetValue(int row, const QString &text);
+    // Shows the row's key as `caption` (its translation); the row is still found by its key.
+    void SetKeyCaption(int row, const QString &caption);
     // First row whose key matches without regard to letter case; -1 if none.
     int FindRow(const QString &key) const;
 

@@ -109,6 +109,9 @@ grep -qx ffmpeg "$work/cli-depends" || fail "tessivo-cli does not depend on ffmp
 grep -qx tessivo-cli "$work/gui-depends" || fail "tessivo does not depend on tessivo-cli"
 dpkg-deb -f "$gui_deb" Depends | grep -q "tessivo-cli (= $version)" || fail "tessivo depends on another version of tessivo-cli"
 grep -qx qt6-wayland "$work/gui-depends" || fail "tessivo does not depend on qt6-wayland"
+# Qt's own dialog buttons in the user's language.
+dpkg-deb -f "$gui_deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ *$//' | grep -qx qt6-translations-l10n ||
+    fail "tessivo does not recommend qt6-translations-l10n"
 # A server takes the tool without the window's libraries.
 if grep -E '^(libqt6(gui|widgets|multimedia|multimediawidgets|dbus)6|libgstreamer|gstreamer1\.0-|qt6-wayland)' "$work/cli-depends" >&2; then
     fail "tessivo-cli depends on the window's packages"

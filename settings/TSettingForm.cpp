@@ -251,8 +251,8 @@ void TSettingForm::BuildProfilesPage()
     Bevel1 = Named(new QFrame(page), QStringLiteral("Bevel1"), QString());
     Bevel1->move(7, 353);
     Bevel1->hide();
-    memDescription = Named(new QPlainTextEdit(QStringLiteral("Description:"), page), QStringLiteral("memDescription"),
-                           QStringLiteral("Description:"));
+    memDescription = Named(new QPlainTextEdit(tr("Description:"), page), QStringLiteral("memDescription"),
+                           tr("Description:"));
     memDescription->move(9, 355);
     memDescription->hide();
 }

@@ -1,8 +1,11 @@
 #include "app/TMainForm.h"
 #include "app/Translations.h"
-#include "tasks/TaskListView.h"
+#include "convert/StreamMapping.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
+#include "tasks/ProbeDetails.h"
+#include "tasks/TaskListView.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
 
@@ -12,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -65,6 +69,15 @@ void TestTranslations::windowTexts_data()
                                    << "     Allgemein     ";
     QTest::newRow("settings check box") << "Exit the program when the task is completed."
                                         << "Programm beenden, wenn die Aufgabe erledigt ist.";
+    // The task's own option, found by its English key whatever the grid shows.
+    QTest::newRow("Output group row") << "Start Time"
+                                      << "Startzeit";
+    QTest::newRow("hidden description box") << "Description:"
+                                            << "Beschreibung:";
+    // Shown in a task's log and the run's messages; the kind of stream leads the sentence.
+    QTest::newRow("stream left out")
+        << "Subtitle 1 (dvd_subtitle, fra) cannot be stored in MP4: left out"
+        << "Untertitel 1 (dvd_subtitle, fra) kann in MP4 nicht gespeichert werden: weggelassen";
     // Qt's own texts: the buttons of the question boxes.
     QTest::newRow("Qt's question button") << "&Yes"
                                           << "&Ja";
@@ -90,6 +103,20 @@ void TestTranslations::windowTexts()
         {QStringLiteral("task menu"), [&] { return form.mniAddDir->text(); }},
         {QStringLiteral("settings page"), [&] { return form.SettingForm->pgcSetting->tabText(0); }},
         {QStringLiteral("settings check box"), [&] { return form.SettingForm->chkExit->text(); }},
+        {QStringLiteral("Output group row"),
+         [&] {
+             TValueListEditor *grid = form.ProfilePanel->vleOutput;
+             return grid->model()->index(grid->FindRow(QStringLiteral("Start Time")), 0).data().toString();
+         }},
+        {QStringLiteral("hidden description box"), [&] { return form.SettingForm->memDescription->toPlainText(); }},
+        {QStringLiteral("stream left out"),
+         [] {
+             const ProbeDetails details = ParseProbeDetails("stream\tindex=0\tkind=video\tcodec=h264\n"
+                                                            "stream\tindex=1\tkind=subtitle\tcodec=dvd_subtitle"
+                                                            "\tlanguage=fra\tsubtitle=picture\n");
+             return MapStreams(details, ContainerStreamsFor(QStringLiteral(".mp4")), TrackChoice::AllTracks, true, true)
+                 .notes.value(0);
+         }},
         {QStringLiteral("Qt's question button"), [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); }},
     };
     QCOMPARE(shown.value(QString::fromLatin1(QTest::currentDataTag()))(), FGerman ? german : english);

@@ -87,6 +87,10 @@
         <source>The output file could not be written: %1</source>
         <translation>Die Ausgabedatei konnte nicht geschrieben werden: %1</translation>
     </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
 </context>
 <context>
     <name>EncodePasses</name>
@@ -165,6 +169,13 @@
     </message>
 </context>
 <context>
+    <name>LogindSleepInhibitor</name>
+    <message>
+        <source>Converting videos</source>
+        <translation>Videos werden umgewandelt</translation>
+    </message>
+</context>
+<context>
     <name>OutputFolderPicker</name>
     <message>
         <source>The path &quot;%1&quot; cannot be stored: its name holds a line break. Choose another folder.</source>
@@ -223,6 +234,41 @@
     <message>
         <source>Completed: %1, failed: %2</source>
         <translation>Fertig: %1, fehlgeschlagen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamMapping</name>
+    <message>
+        <source>Audio %1 (%2) cannot be stored in %3: left out</source>
+        <translation>Tonspur %1 (%2) kann in %3 nicht gespeichert werden: weggelassen</translation>
+    </message>
+    <message>
+        <source>Subtitle %1 (%2) cannot be stored in %3: left out</source>
+        <translation>Untertitel %1 (%2) kann in %3 nicht gespeichert werden: weggelassen</translation>
+    </message>
+    <message>
+        <source>Attachment %1 (%2) cannot be stored in %3: left out</source>
+        <translation>Anhang %1 (%2) kann in %3 nicht gespeichert werden: weggelassen</translation>
+    </message>
+    <message>
+        <source>Stream %1 (%2) cannot be stored in %3: left out</source>
+        <translation>Datenstrom %1 (%2) kann in %3 nicht gespeichert werden: weggelassen</translation>
+    </message>
+    <message>
+        <source>The %1 chapters cannot be stored in %2: left out</source>
+        <translation>Die %1 Kapitel können in %2 nicht gespeichert werden: weggelassen</translation>
+    </message>
+    <message>
+        <source>Video %1 (%2) cannot be copied into %3 as it is: pick another Video Codec than &quot;Copy (no re-encoding)&quot;.</source>
+        <translation>Video %1 (%2) kann nicht unverändert in %3 kopiert werden: Wählen Sie als Video Codec etwas anderes als &quot;Copy (no re-encoding)&quot;.</translation>
+    </message>
+    <message>
+        <source>Audio %1 (%2) cannot be copied into %3 as it is: pick another Audio Codec than &quot;Copy (no re-encoding)&quot;.</source>
+        <translation>Tonspur %1 (%2) kann nicht unverändert in %3 kopiert werden: Wählen Sie als Audio Codec etwas anderes als &quot;Copy (no re-encoding)&quot;.</translation>
+    </message>
+    <message>
+        <source>Video %1 is shown turned by %2 degrees, which %3 cannot keep when the video is copied: it plays as it is stored</source>
+        <translation>Video %1 wird um %2 Grad gedreht angezeigt, was %3 beim Kopieren des Videos nicht beibehalten kann: Es wird so abgespielt, wie es gespeichert ist</translation>
     </message>
 </context>
 <context>
@@ -633,6 +679,18 @@
         <source>(not available here)</source>
         <translation>(hier nicht verfügbar)</translation>
     </message>
+    <message>
+        <source>New Filename</source>
+        <translation>Neuer Dateiname</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>Endzeit</translation>
+    </message>
 </context>
 <context>
     <name>TSettingForm</name>
@@ -747,6 +805,10 @@
     <message>
         <source>Profiles (*.apf)</source>
         <translation>Profile (*.apf)</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
     </message>
 </context>
 <context>
