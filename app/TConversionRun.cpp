@@ -118,7 +118,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
     m_view.timerTime->start();
 
     const QString extension = m_request.outputExtension;
-    m_records.clear();
+    m_clipLengths.clear();
     QList<ConversionJob> jobs;
     for (int row = 0; row < m_view.ltvTask->tasks()->count(); ++row) {
         ltvItemData record;
@@ -129,7 +129,7 @@ void TConversionRun::RunConversion(const QString &profileArguments, const std::o
             WriteTaskRecord(m_view.ltvTask->tasks(), row, TaskField::Status, record);
         }
         jobs << JobForTask(record, extension, profileArguments, tracks, encode);
-        m_records << record;
+        m_clipLengths << record.ClipLengthSec;
     }
     m_engine->start(jobs, m_request.general.RunOptions(TranscoderPath, m_view.edtOutputdir->text()));
 }
@@ -138,7 +138,7 @@ void TConversionRun::JobStarted(int row)
 {
     CurrentRow = row;
     TaskPosition = 0;
-    TaskLength = m_records.value(row).ClipLengthSec;
+    TaskLength = m_clipLengths.value(row);
     TemporaryPath = m_engine->temporaryPath(row);
     CommandLine = m_engine->log(row).commandLine;
     SetStatus(row, ConvertingStatus);
@@ -152,7 +152,7 @@ void TConversionRun::JobProgress(int row)
 {
     if (row == CurrentRow)
         TaskPosition = m_engine->position(row);
-    const double length = m_records.value(row).ClipLengthSec;
+    const double length = m_clipLengths.value(row);
     if (length != 0)
         ShowTaskProgress(row, ProgressPercent(m_engine->position(row), length));
     ShowBars();
@@ -178,7 +178,8 @@ void TConversionRun::ShowConvertingFiles()
 {
     QStringList names;
     for (int row : m_engine->activeJobs())
-        names << QFileInfo(m_records.value(row).InputPath).fileName();
+        if (const ltvItemData *record = Record(row))
+            names << QFileInfo(record->InputPath).fileName();
     if (names.size() == 1)
         m_view.labConvertingFile->setText(names.first());
     else if (names.size() > 1)
@@ -215,7 +216,8 @@ void TConversionRun::JobFinished(int row, JobOutcome outcome, const QString &rea
     // The row keeps what the transcoder and the run said, for its log window; a failure's reason
     // last, as some are the run's own words (an input that ends early).
     QStringList notes = log.notes;
-    const QString streams = TaskStreamsSummary(m_records.value(row).Streams);
+    const ltvItemData *record = Record(row);
+    const QString streams = record ? TaskStreamsSummary(record->Streams) : QString();
     if (!streams.isEmpty())
         notes.prepend(tr("Input streams: %1").arg(streams));
     if (outcome == JobOutcome::Failed && !reason.isEmpty())
@@ -350,9 +352,14 @@ void TConversionRun::EndRun()
 
 void TConversionRun::SetStatus(int row, const QString &status, const QString &toolTip)
 {
-    if (row < 0 || row >= m_records.size())
+    if (!Record(row))
         return;
-    m_records[row].Status = status;
-    WriteTaskRecord(m_view.ltvTask->tasks(), row, TaskField::Status, m_records[row]);
+    m_view.ltvTask->tasks()->setText(row, TaskStatusColumn, status);
     m_view.ltvTask->tasks()->setToolTip(row, TaskRowToolTip(m_view.ltvTask->tasks(), row, toolTip));
+}
+
+const ltvItemData *TConversionRun::Record(int row) const
+{
+    const TaskListModel *tasks = m_view.ltvTask->tasks();
+    return row >= 0 && row < tasks->count() ? &tasks->record(row) : nullptr;
 }

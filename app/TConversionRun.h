@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <optional>
 
 class QLabel;
@@ -131,5 +132,8 @@ private:
     Services &m_services;
     ConversionRequest m_request;
     ConversionEngine *m_engine;
-    QList<ltvItemData> m_records;
+    // Each task's clip length in seconds, worked out once at Start: progress asks for it often.
+    QVector<double> m_clipLengths;
+    // The row's record while it is in the list; none otherwise.
+    const ltvItemData *Record(int row) const;
 };
