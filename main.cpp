@@ -2,6 +2,7 @@
 #include "app/TApplication.h"
 #include "app/TMainForm.h"
 #include "app/Translations.h"
+#include "platform/ByteFileNames.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/FileNames.h"
 #include "platform/LogindSleepInhibitor.h"
@@ -38,7 +39,8 @@ int main(int argc, char *argv[])
 
     TApplication app(argc, argv);
     InstallTranslations(app, QLocale::system());
-    const QStringList arguments = StartupRequest::Inputs(QApplication::arguments().mid(1));
+    // From the bytes left after Qt took its own options: a file name that is not UTF-8 is still a file.
+    const QStringList arguments = StartupRequest::Inputs(ByteFileNames::arguments(argc, argv));
     // A start with the program already open in this session hands its inputs over and ends.
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.HandOver(QDir::currentPath(), arguments))

@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "convert/ConversionOutput.h"
+#include "platform/ByteFileNames.h"
 #include "platform/OwnedMessages.h"
 #include "platform/RunGuarded.h"
 #include "profiles/TProfilePanel.h"
@@ -130,20 +131,29 @@ void TMainForm::TakeBackQueueRun()
     for (const QString &folder : TaskQueue->LeftOutputFolders(edtOutputdir->text()))
         RemoveStaleTemporaryFiles(folder);
     if (const std::optional<TaskQueueRun> run = TaskQueue->RestoredRun()) {
-        // A profile that is gone leaves the one the preferences chose.
-        const int profile = cmbProfile->findText(run->Profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A profile that is gone, or a setting that could not be read, leaves the window's own.
+        const int profile = run->has(QueueRunKey::Profile)
+                                ? cmbProfile->findText(run->Profile, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                : -1;
         if (profile >= 0 && profile != cmbProfile->currentIndex()) {
             cmbProfile->setCurrentIndex(profile);
             cmbProfileChange();
         }
-        edtOutputdir->setText(run->OutputFolder);
+        if (run->has(QueueRunKey::OutputPath))
+            edtOutputdir->setText(run->OutputFolder);
         GeneralSettings general = SettingForm->General();
-        general.overwrite = !run->Rename;
-        general.simultaneous = run->Simultaneous;
-        general.openDir = run->OpenDir;
-        general.exit = run->Exit;
-        general.turnOff = run->TurnOff;
-        general.keepInputDate = run->KeepInputDate;
+        if (run->has(QueueRunKey::Overwrite))
+            general.overwrite = !run->Rename;
+        if (run->has(QueueRunKey::Simultaneous))
+            general.simultaneous = run->Simultaneous;
+        if (run->has(QueueRunKey::OpenDir))
+            general.openDir = run->OpenDir;
+        if (run->has(QueueRunKey::Exit))
+            general.exit = run->Exit;
+        if (run->has(QueueRunKey::TurnOff))
+            general.turnOff = run->TurnOff;
+        if (run->has(QueueRunKey::KeepInputDate))
+            general.keepInputDate = run->KeepInputDate;
         SettingForm->SetGeneral(general);
     }
     TaskQueue->SetRunSource([this] { return QueueRun(); });
@@ -419,9 +429,15 @@ void TMainForm::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // Whole paths, in the drop's order.
     QStringList dropped;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            dropped << QDir::toNativeSeparators(url.toLocalFile());
+    // From the list's bytes where there is one: a file name that is not UTF-8 is still a file.
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (event->mimeData()->hasFormat(uriList)) {
+        dropped = ByteFileNames::localFilesOfUriList(event->mimeData()->data(uriList));
+    } else {
+        for (const QUrl &url : event->mimeData()->urls()) {
+            if (url.isLocalFile())
+                dropped << QDir::toNativeSeparators(url.toLocalFile());
+        }
     }
     RunGuarded(FServices.messages, this, [&] {
         AddInputs(dropped, [this] {

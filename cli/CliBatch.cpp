@@ -4,6 +4,7 @@
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionProgress.h"
 #include "convert/ConversionTaskOptions.h"
+#include "platform/ByteFileNames.h"
 #include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 #include "settings/GeneralSettings.h"
@@ -113,8 +114,8 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
     }
     const InputSelection selection = SelectInputFiles(entries, extensions, FileMaskOf(extensions));
     for (const SkippedInput &skipped : selection.skipped) {
-        m_reporter->error(
-            QStringLiteral("%1: %2").arg(skipped.path, skipped.missing ? QStringLiteral("no such file or folder")
+        m_reporter->error(QStringLiteral("%1: %2").arg(ByteFileNames::shown(skipped.path),
+                                                       skipped.missing ? QStringLiteral("no such file or folder")
                                                                        : QStringLiteral("not a supported video file")));
     }
     m_passedOver += int(selection.skipped.size());
@@ -248,7 +249,7 @@ void CliBatch::jobStarted(int job)
 {
     m_jobClocks[job].start();
     m_tasks.setText(job, TaskStatusColumn, ConvertingStatus);
-    m_reporter->taskStarted(job, m_engine->job(job).inputPath, m_engine->outputPath(job));
+    m_reporter->taskStarted(job, ByteFileNames::shown(m_engine->job(job).inputPath), m_engine->outputPath(job));
     if (m_terminal)
         showProgress(true);
 }
@@ -256,7 +257,7 @@ void CliBatch::jobStarted(int job)
 void CliBatch::jobOutput(int job, const QByteArray &chunk)
 {
     for (const QString &line : m_jobOutputs[job].add(chunk))
-        m_reporter->transcoderLine(job, m_engine->job(job).inputPath, line);
+        m_reporter->transcoderLine(job, ByteFileNames::shown(m_engine->job(job).inputPath), line);
 }
 
 void CliBatch::jobProgress(int job)
@@ -282,7 +283,7 @@ void CliBatch::jobProgress(int job)
 void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
 {
     for (const QString &line : m_jobOutputs[job].finish())
-        m_reporter->transcoderLine(job, m_engine->job(job).inputPath, line);
+        m_reporter->transcoderLine(job, ByteFileNames::shown(m_engine->job(job).inputPath), line);
     if (outcome == JobOutcome::Complete)
         ++m_complete;
     else if (outcome == JobOutcome::Failed)
@@ -291,7 +292,8 @@ void CliBatch::jobFinished(int job, JobOutcome outcome, const QString &reason)
         ++m_stopped;
     m_tasks.setProgress(job, QVariant(), QVariant());
     m_tasks.setText(job, TaskStatusColumn, TaskStatusOf(outcome));
-    m_reporter->taskFinished(job, outcome, m_engine->job(job).inputPath, m_engine->outputPath(job), reason);
+    m_reporter->taskFinished(job, outcome, ByteFileNames::shown(m_engine->job(job).inputPath),
+                             m_engine->outputPath(job), reason);
 }
 
 void CliBatch::runFinished(RunEnd end)

@@ -1,5 +1,6 @@
 #include "cli/CliBatch.h"
 #include "cli/CliOptions.h"
+#include "platform/ByteFileNames.h"
 #include "platform/ClosedOutputWatch.h"
 #include "platform/FileNames.h"
 #include "platform/TerminationSignals.h"
@@ -19,8 +20,8 @@ int main(int argc, char *argv[])
     // The window's name: the user's folders (~/.config/Tessivo, its Profiles) are the window's.
     QCoreApplication::setApplicationName(QStringLiteral("Tessivo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // From the bytes: a file name that is not UTF-8 is still a file to convert.
+    const QStringList arguments = ByteFileNames::arguments(argc, argv);
 
     CliOptions options;
     const QString usageError = options.parse(arguments);

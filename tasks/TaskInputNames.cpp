@@ -1,5 +1,6 @@
 #include "tasks/TaskInputNames.h"
 
+#include "platform/ByteFileNames.h"
 #include "platform/FileNames.h"
 #include "platform/TessivoError.h"
 
@@ -118,12 +119,16 @@ QStringList ReadInputListFile(const QString &path)
     const qsizetype lineCount = bytes.count('\n') + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1);
     if (lineCount > MaxInputListLines)
         throw tooLong();
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
+    bytes.replace("\r\n", "\n");
+    QList<QByteArray> pieces = bytes.split('\n');
     // A final line break ends the last line; it does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    QStringList lines;
+    lines.reserve(pieces.size());
+    // Each line from its bytes: a file name that is not UTF-8 still names its file.
+    for (const QByteArray &line : std::as_const(pieces))
+        lines << (ByteFileNames::isUtf8(line) ? QString::fromUtf8(line) : ByteFileNames::pathOf(line));
     return lines;
 }
 
@@ -140,12 +145,31 @@ QStringList FolderInputFiles(const QString &folder, const QString &fileMask)
     const QDir dir(folder);
     const QStringList patterns = fileMask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // Regular files only: a pipe or device named like a clip would hold its probe forever.
-    const QStringList names = dir.entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    QStringList names = dir.entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     QStringList paths;
     paths.reserve(names.size());
     const QString prefix = WithTrailingBackslash(folder);
     for (const QString &name : names)
         paths << prefix + name;
+    // Qt's listing leaves out the names whose bytes are not UTF-8: they come through their aliases,
+    // in the order of their shown names.
+    QList<std::pair<QString, QString>> undecodable;
+    for (const QString &alias : ByteFileNames::undecodableEntries(folder)) {
+        const QString name = FileNameOfPath(ByteFileNames::shown(alias));
+        if (QFileInfo(alias).isFile() && QDir::match(patterns, name))
+            undecodable.append({name, alias});
+    }
+    if (undecodable.isEmpty())
+        return paths;
+    QList<std::pair<QString, QString>> all;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        all.append({names.at(i), paths.at(i)});
+    all += undecodable;
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    paths.clear();
+    for (const auto &[name, path] : std::as_const(all))
+        paths << path;
     return paths;
 }
 
@@ -172,8 +196,9 @@ QString SkippedInputsText(const QList<SkippedInput> &skipped)
     QString text = QCoreApplication::translate("InputList", "These files were not added to the Task List:\n");
     for (qsizetype i = 0; i < shown; ++i) {
         const SkippedInput &s = skipped.at(i);
-        text += QStringLiteral("\n") + s.path
-                + (s.missing ? QCoreApplication::translate("InputList", " (not found)") : QCoreApplication::translate("InputList", " (not a supported video file)"));
+        text += QStringLiteral("\n") + ByteFileNames::shown(s.path)
+                + (s.missing ? QCoreApplication::translate("InputList", " (not found)")
+                             : QCoreApplication::translate("InputList", " (not a supported video file)"));
     }
     if (skipped.size() > shown)
         text += QCoreApplication::translate("InputList", "\n... and %1 more.").arg(skipped.size() - shown);

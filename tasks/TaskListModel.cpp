@@ -1,5 +1,6 @@
 #include "tasks/TaskListModel.h"
 
+#include "platform/ByteFileNames.h"
 #include "platform/TessivoError.h"
 #include "tasks/TaskRecordIO.h"
 
@@ -69,6 +70,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     const TaskRowMarks &marks = m_marks[row];
     switch (role) {
     case Qt::DisplayRole:
+        // A file reached through an alias shows its own path.
+        return column == 0 ? ByteFileNames::shown(m_records[row].InputPath) : TaskText(m_records[row], column);
     case Qt::EditRole:
         return TaskText(m_records[row], column);
     case Qt::ToolTipRole:

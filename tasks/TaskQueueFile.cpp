@@ -21,15 +21,14 @@ const QString RunningKey = QStringLiteral("Running");
 const QString CountKey = QStringLiteral("Count");
 const QString TasksKey = QStringLiteral("Tasks");
 const QString RunSection = QStringLiteral("Run");
-const QString ProfileKey = QStringLiteral("Profile");
-const QString OutputPathKey = QStringLiteral("Output Path");
-const QString OverwriteKey = QStringLiteral("Overwrite");
-const QString SimultaneousKey = QStringLiteral("Simultaneous");
-const QString OpenDirKey = QStringLiteral("Auto Open Dir");
-const QString ExitKey = QStringLiteral("Auto Exit");
-const QString TurnOffKey = QStringLiteral("Auto Turn Off");
-// Added after the others: a file written before it has none and reads as "no".
-const QString KeepInputDateKey = QStringLiteral("Keep Input Date");
+const QString &ProfileKey = QueueRunKey::Profile;
+const QString &OutputPathKey = QueueRunKey::OutputPath;
+const QString &OverwriteKey = QueueRunKey::Overwrite;
+const QString &SimultaneousKey = QueueRunKey::Simultaneous;
+const QString &OpenDirKey = QueueRunKey::OpenDir;
+const QString &ExitKey = QueueRunKey::Exit;
+const QString &TurnOffKey = QueueRunKey::TurnOff;
+const QString &KeepInputDateKey = QueueRunKey::KeepInputDate;
 constexpr QChar RecordSeparator = QLatin1Char(';');
 constexpr QChar TextSeparator = QLatin1Char('|');
 
@@ -135,37 +134,50 @@ bool ReadFlag(const QString &text, bool &value)
     return true;
 }
 
-// The section "Run": none at all in a file of an earlier version; otherwise every key, readable,
-// but "Keep Input Date", which a file of an earlier version lacks.
-bool ReadRun(const TNewInifile &ini, std::optional<TaskQueueRun> &run)
+// The section "Run": none at all in a file of an earlier version. A value that is missing or
+// cannot be read is left to the window's setting, so one bad value costs one setting and never the
+// list; "Keep Input Date", which a file of an earlier version lacks, reads as "no" when missing.
+std::optional<TaskQueueRun> ReadRun(const TNewInifile &ini)
 {
-    run.reset();
     // No stored value holds a line break, so this tells a missing key.
     const QString missing = QStringLiteral("\n");
-    const QString keys[] = {ProfileKey, OutputPathKey, OverwriteKey, SimultaneousKey, OpenDirKey, ExitKey, TurnOffKey};
-    QString values[std::size(keys)];
-    qsizetype found = 0;
-    for (size_t k = 0; k < std::size(keys); ++k) {
-        values[k] = ini.ReadString(RunSection, keys[k], missing);
-        if (values[k] != missing)
-            ++found;
-    }
     const QString keepInputDate = ini.ReadString(RunSection, KeepInputDateKey, missing);
-    if (found == 0)
-        return keepInputDate == missing;
-    if (found != qsizetype(std::size(keys)))
-        return false;
     TaskQueueRun r;
-    if (keepInputDate != missing && !ReadFlag(keepInputDate, r.KeepInputDate))
-        return false;
+    bool any = keepInputDate != missing;
+    const auto read = [&](const QString &key, auto &&take) {
+        const QString value = ini.ReadString(RunSection, key, missing);
+        any = any || value != missing;
+        if (value == missing || !take(value))
+            r.Unread << key;
+    };
+    read(ProfileKey, [&](const QString &v) { return Unescape(v, r.Profile); });
+    read(OutputPathKey, [&](const QString &v) { return Unescape(v, r.OutputFolder); });
     bool overwrite = true;
-    if (!Unescape(values[0], r.Profile) || !Unescape(values[1], r.OutputFolder) || !ReadFlag(values[2], overwrite)
-        || !TNewInifile::TryStrToInt(values[3], r.Simultaneous) || r.Simultaneous < 1
-        || !ReadFlag(values[4], r.OpenDir) || !ReadFlag(values[5], r.Exit) || !ReadFlag(values[6], r.TurnOff))
-        return false;
+    read(OverwriteKey, [&](const QString &v) { return ReadFlag(v, overwrite); });
     r.Rename = !overwrite;
-    run = r;
-    return true;
+    read(SimultaneousKey, [&](const QString &v) {
+        int simultaneous = 0;
+        if (!TNewInifile::TryStrToInt(v, simultaneous) || simultaneous < 1)
+            return false;
+        r.Simultaneous = simultaneous;
+        return true;
+    });
+    read(OpenDirKey, [&](const QString &v) { return ReadFlag(v, r.OpenDir); });
+    read(ExitKey, [&](const QString &v) { return ReadFlag(v, r.Exit); });
+    read(TurnOffKey, [&](const QString &v) { return ReadFlag(v, r.TurnOff); });
+    if (keepInputDate != missing && !ReadFlag(keepInputDate, r.KeepInputDate))
+        r.Unread << KeepInputDateKey;
+    // A section of which nothing could be read is as none: nothing of it would be written back.
+    constexpr qsizetype Keys = 8;
+    if (!any || r.Unread.size() == Keys)
+        return std::nullopt;
+    // A text that was not read holds nothing, never half of it (a flag or a number that is not
+    // read is left as it was).
+    if (r.Unread.contains(ProfileKey))
+        r.Profile.clear();
+    if (r.Unread.contains(OutputPathKey))
+        r.OutputFolder.clear();
+    return r;
 }
 
 } // namespace
@@ -255,14 +267,24 @@ void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
     ini->WriteInteger(Section, CountKey, int(content.Tasks.size()));
     ini->WriteBool(Section, RunningKey, content.Running);
     if (const std::optional<TaskQueueRun> &run = content.Run) {
-        ini->WriteBool(RunSection, KeepInputDateKey, run->KeepInputDate);
-        ini->WriteBool(RunSection, TurnOffKey, run->TurnOff);
-        ini->WriteBool(RunSection, ExitKey, run->Exit);
-        ini->WriteBool(RunSection, OpenDirKey, run->OpenDir);
-        ini->WriteInteger(RunSection, SimultaneousKey, run->Simultaneous);
-        ini->WriteBool(RunSection, OverwriteKey, !run->Rename);
-        ini->WriteString(RunSection, OutputPathKey, Escaped(run->OutputFolder));
-        ini->WriteString(RunSection, ProfileKey, Escaped(run->Profile));
+        // What was not read is not written: it reads back as not read.
+        const auto kept = [&](const QString &key) { return !run->Unread.contains(key); };
+        if (kept(KeepInputDateKey))
+            ini->WriteBool(RunSection, KeepInputDateKey, run->KeepInputDate);
+        if (kept(TurnOffKey))
+            ini->WriteBool(RunSection, TurnOffKey, run->TurnOff);
+        if (kept(ExitKey))
+            ini->WriteBool(RunSection, ExitKey, run->Exit);
+        if (kept(OpenDirKey))
+            ini->WriteBool(RunSection, OpenDirKey, run->OpenDir);
+        if (kept(SimultaneousKey))
+            ini->WriteInteger(RunSection, SimultaneousKey, run->Simultaneous);
+        if (kept(OverwriteKey))
+            ini->WriteBool(RunSection, OverwriteKey, !run->Rename);
+        if (kept(OutputPathKey))
+            ini->WriteString(RunSection, OutputPathKey, Escaped(run->OutputFolder));
+        if (kept(ProfileKey))
+            ini->WriteString(RunSection, ProfileKey, Escaped(run->Profile));
     }
     TNewInifile::SaveAndFree(ini.release());
     if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -302,11 +324,7 @@ bool TaskQueueFile::Read(const QString &path, TaskQueueContent &content, QString
             error = notOurs;
             return false;
         }
-        if (!ReadRun(ini, content.Run)) {
-            content = TaskQueueContent();
-            error = notOurs;
-            return false;
-        }
+        content.Run = ReadRun(ini);
         content.Running = running == QStringLiteral("1");
         return true;
     } catch (const TessivoError &e) {

@@ -3,6 +3,7 @@
 #include "tasks/ltvItemData.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -13,6 +14,19 @@
 inline const QString InterruptedStatus = QStringLiteral("Interrupted");
 // The status of a task while its transcoder runs.
 inline const QString ConvertingStatus = QStringLiteral("Converting");
+
+// The keys of the queue file's section "Run", one a setting.
+namespace QueueRunKey {
+inline const QString Profile = QStringLiteral("Profile");
+inline const QString OutputPath = QStringLiteral("Output Path");
+inline const QString Overwrite = QStringLiteral("Overwrite");
+inline const QString Simultaneous = QStringLiteral("Simultaneous");
+inline const QString OpenDir = QStringLiteral("Auto Open Dir");
+inline const QString Exit = QStringLiteral("Auto Exit");
+inline const QString TurnOff = QStringLiteral("Auto Turn Off");
+// Added after the others: a file written before it has none and reads as "no".
+inline const QString KeepInputDate = QStringLiteral("Keep Input Date");
+} // namespace QueueRunKey
 
 // The run the list belongs to, as the window had it: a restored list converts as it would have.
 struct TaskQueueRun
@@ -25,6 +39,11 @@ struct TaskQueueRun
     bool Exit = false;
     bool TurnOff = false;
     bool KeepInputDate = false; // complete outputs get their inputs' modification times
+    // The keys (QueueRunKey) whose values were missing or could not be read, in the order above:
+    // the window keeps its own settings for them, and a write leaves them out again.
+    QStringList Unread;
+
+    bool has(const QString &key) const { return !Unread.contains(key); }
 
     bool operator==(const TaskQueueRun &) const = default;
 };
@@ -56,7 +75,8 @@ struct TaskQueueContent
 // run's settings: "Profile" and "Output Path" escaped the same way, "Overwrite", "Simultaneous",
 // "Auto Open Dir", "Auto Exit", "Auto Turn Off" and, last, "Keep Input Date" as the preferences
 // write them; a file without the last one reads as before. A reader that knows only "Queue" reads
-// the list all the same.
+// the list all the same. A value of "Run" that is missing or cannot be read (TaskQueueRun::Unread)
+// costs that setting only, never the list.
 //
 // No text is longer than a path can be (LongestText bytes in UTF-8), and a start time is empty or
 // a time of zero or more seconds: anything else is damage.

@@ -235,9 +235,19 @@ int TaskQueueKeeper::Restore(bool keep)
     bool restoreCutOff = false;
     if (cutOff > 0) {
         // A translation of the second text gives every language's forms for the count.
-        const QString question = cutOff == 1
-                                     ? tr("Restore the 1 task from the last time Tessivo ran?")
-                                     : tr("Restore the %n tasks from the last time Tessivo ran?", nullptr, int(cutOff));
+        QString question = cutOff == 1
+                               ? tr("Restore the 1 task from the last time Tessivo ran?")
+                               : tr("Restore the %n tasks from the last time Tessivo ran?", nullptr, int(cutOff));
+        // The run whose settings come back with the list, as below.
+        for (const Found &found : lists) {
+            if (!found.content.Tasks.isEmpty() && (found.content.Running || keep) && found.content.Run) {
+                if (!found.content.Run->Unread.isEmpty())
+                    question += QStringLiteral("\n\n")
+                                + tr("These settings of that run could not be read, so the current ones are used: %1.")
+                                      .arg(found.content.Run->Unread.join(QStringLiteral(", ")));
+                break;
+            }
+        }
         // Enter keeps the lists: answering No removes them for good.
         restoreCutOff = FMessages->askYesNo(QStringLiteral("Tessivo"), question, true);
     }

@@ -1,4 +1,5 @@
 #include "app/TMainForm.h"
+#include "platform/ByteFileNames.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "tasks/ProbeReport.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void listFileMustBeARegularFileOfSaneSize();
     void closeDuringAnAddStopsItAndCloses_data();
     void closeDuringAnAddStopsItAndCloses();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const ProgramFolder &folder, TestServices &ts, const QStringList &args = {})
@@ -914,6 +917,77 @@ void TestAddInputs::closeDuringAnAddStopsItAndCloses()
     QCOMPARE(form->ltvTask->model()->rowCount(), rows.size());
     QCOMPARE(finished.count(), 1);
     QVERIFY(ts.messages.boxes.isEmpty());
+}
+
+void TestAddInputs::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("how");
+
+    for (const char *how : {"folder", "drop", "list file", "command line"}) {
+        QTest::addRow("FF FE, %s", how) << QByteArray("a\xff\xfe.avi") << QString::fromLatin1(how);
+        QTest::addRow("C0 80, %s", how) << QByteArray("b\xc0\x80.avi") << QString::fromLatin1(how);
+    }
+}
+
+// A name made on a system with another encoding is no valid UTF-8; the file is there all the same,
+// is probed and converted, and shows with replacement characters.
+void TestAddInputs::namesThatAreNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QByteArray folderBytes = QFile::encodeName(dir.path()) + '/';
+    const QByteArray pathBytes = folderBytes + name;
+    QVERIFY(QFile::copy(FAvi, dir.filePath(QStringLiteral("plain"))));
+    QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain"))).constData(), pathBytes.constData()), 0);
+    const QString shown = QString::fromUtf8(pathBytes);
+    QVERIFY(shown.contains(QChar(QChar::ReplacementCharacter)));
+
+    ProgramFolder folder;
+    TestServices ts;
+    std::unique_ptr<TMainForm> form;
+    if (how == QStringLiteral("folder")) {
+        form = MakeForm(folder, ts);
+        ts.dialogs.folderToSelect = dir.path();
+        form->tbtnAddDirClick();
+    } else if (how == QStringLiteral("drop")) {
+        form = MakeForm(folder, ts);
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), "file://" + pathBytes.toPercentEncoding("/") + "\r\n");
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+    } else if (how == QStringLiteral("list file")) {
+        const QString list = dir.filePath(QStringLiteral("inputs.tmp"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pathBytes + "\n");
+        file.close();
+        form = MakeForm(folder, ts, {list});
+    } else {
+        QByteArray program("tessivo");
+        QByteArray argument(pathBytes);
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        const QStringList arguments = ByteFileNames::arguments(2, argv);
+        QCOMPARE(arguments.size(), 1);
+        QVERIFY(QFileInfo(arguments.first()).isFile());
+        form = MakeForm(folder, ts, arguments);
+    }
+    QVERIFY(AddEnded(*form));
+
+    QVERIFY2(ts.messages.boxes.isEmpty(),
+             qPrintable(ts.messages.boxes.isEmpty() ? QString() : ts.messages.boxes.first().text));
+    QCOMPARE(Captions(*form), QStringList{shown});
+    const ltvItemData r = Record(*form, 0);
+    QCOMPARE(r.FrameSize, QStringLiteral(" 320x240"));
+    QVERIFY(!r.LengthText.isEmpty());
+    QCOMPARE(r.Status, QStringLiteral("OK"));
+    // The output is named as the file shows.
+    QCOMPARE(r.OutName, QString::fromUtf8(name.chopped(4)));
+    // What is reached by the row's path is the file itself.
+    QCOMPARE(QFileInfo(r.InputPath).size(), QFileInfo(FAvi).size());
 }
 
 TESSIVO_TEST_MAIN(TestAddInputs)

@@ -858,6 +858,33 @@ private slots:
         QCOMPARE(ProcessesNaming(out.path()), QList<qint64>());
     }
 
+    // A name whose bytes are not UTF-8 (made on a system with another encoding) is converted all
+    // the same, from a folder or a list file, and named with replacement characters.
+    void namesThatAreNotUtf8()
+    {
+        QTemporaryDir in;
+        QTemporaryDir out;
+        const QByteArray path = QFile::encodeName(in.path()) + "/a\xff\xfe.mp4";
+        QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), in.filePath(QStringLiteral("plain"))));
+        QCOMPARE(::rename(QFile::encodeName(in.filePath(QStringLiteral("plain"))).constData(), path.constData()), 0);
+        QFile list(out.filePath(QStringLiteral("inputs.tmp")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(path + "\n");
+        list.close();
+        const QString shownName = QString::fromUtf8("a\xff\xfe");
+        for (const QString &input : {in.path(), list.fileName()}) {
+            CliProgram cli;
+            cli.start({"--profile", Mp4Profile, "--output", out.path(), "--end", "00:00:01", input}, m_clips.path());
+            QVERIFY(cli.waitForEnd());
+            const QString said = QString::fromUtf8(cli.process.readAllStandardOutput()
+                                                   + cli.process.readAllStandardError());
+            QVERIFY2(cli.process.exitCode() == 0, qPrintable(said));
+            QVERIFY2(said.contains(QString::fromUtf8(path)), qPrintable(said));
+            const QString output = out.filePath(shownName + QStringLiteral(".mp4"));
+            QVERIFY2(MediaSeconds(output) > 0.5, qPrintable(said));
+            QVERIFY(QFile::remove(output));
+        }
+    }
     // Piped into a reader that stops early (as "| head -n 1"): the closed output ends the run
     // as a termination signal does, with nothing unfinished left behind.
     void closedOutputStopsTheRun()

@@ -187,6 +187,8 @@ private Q_SLOTS:
     void textLongerThanAPathIsNotWritten();
     void unreadableFileIsSetAside_data();
     void unreadableFileIsSetAside();
+    void badRunValueCostsThatSettingOnly_data();
+    void badRunValueCostsThatSettingOnly();
     void normalClose_data();
     void normalClose();
     void abnormalEndAsks_data();
@@ -288,13 +290,27 @@ void TestTaskQueue::runRoundTrip_data()
     plain.Profile = QStringLiteral("MP4 - H.264 + AAC");
     plain.OutputFolder = QStringLiteral("/home/u/Videos/");
     QTest::newRow("plain") << plain;
-    TaskQueueRun other{QStringLiteral("x]y[Queue] a=b|c;d%e%41"), QStringLiteral("/v/[Run]\r\nProfile=1/Tasks=;"), true, 7,
-                       false, true, true, true};
+    TaskQueueRun other{QStringLiteral("x]y[Queue] a=b|c;d%e%41"),
+                       QStringLiteral("/v/[Run]\r\nProfile=1/Tasks=;"),
+                       true,
+                       7,
+                       false,
+                       true,
+                       true,
+                       true,
+                       {}};
     QTest::newRow("INI characters and line breaks") << other;
-    TaskQueueRun empty{QString(), QString(), false, 1, false, false, false};
+    TaskQueueRun empty{QString(), QString(), false, 1, false, false, false, false, {}};
     QTest::newRow("nothing chosen") << empty;
-    TaskQueueRun wide{QStringLiteral("Ünïcödé ✓"), QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("/"),
-                      true, 2147483647, true, false, false, true};
+    TaskQueueRun wide{QStringLiteral("Ünïcödé ✓"),
+                      QStringLiteral("/") + QString(2047, QChar(0xe9)) + QStringLiteral("/"),
+                      true,
+                      2147483647,
+                      true,
+                      false,
+                      false,
+                      true,
+                      {}};
     QTest::newRow("other scripts, as long as a path") << wide;
 }
 
@@ -380,17 +396,6 @@ void TestTaskQueue::unreadableFileIsSetAside_data()
     ltvItemData startNoTime = Record(QStringLiteral("/v/a.mp4"));
     startNoTime.StartTime = QStringLiteral("00:00:01 /home/user/notes.txt");
     QTest::newRow("a start time that is no time") << QueueText(true, {startNoTime}) << false;
-    const QByteArray run = "[Run]\r\nProfile=P\r\nOutput Path=/out/\r\nOverwrite=1\r\nSimultaneous=1\r\n"
-                           "Auto Open Dir=1\r\nAuto Exit=0\r\nAuto Turn Off=0\r\n";
-    const QVector<ltvItemData> one{Record(QStringLiteral("/v/a.mp4"))};
-    QTest::newRow("run: a count that is no number") << QueueText(true, one, QByteArray(run).replace("Simultaneous=1", "Simultaneous=two")) << false;
-    QTest::newRow("run: no conversion at once") << QueueText(true, one, QByteArray(run).replace("Simultaneous=1", "Simultaneous=0")) << false;
-    QTest::newRow("run: a flag that is no flag") << QueueText(true, one, QByteArray(run).replace("Overwrite=1", "Overwrite=yes")) << false;
-    QTest::newRow("run: a broken escape") << QueueText(true, one, QByteArray(run).replace("/out/", "/out%2/")) << false;
-    QTest::newRow("run: a folder longer than a path") << QueueText(true, one, QByteArray(run).replace("/out/", "/" + QByteArray(4096, 'o') + "/")) << false;
-    QTest::newRow("run: a setting missing") << QueueText(true, one, QByteArray(run).replace("Auto Exit=0\r\n", "")) << false;
-    QTest::newRow("run: a date flag that is no flag") << QueueText(true, one, run + "Keep Input Date=yes\r\n") << false;
-    QTest::newRow("run: the date flag alone") << QueueText(true, one, "[Run]\r\nKeep Input Date=0\r\n") << false;
 }
 
 void TestTaskQueue::unreadableFileIsSetAside()
@@ -425,6 +430,84 @@ void TestTaskQueue::unreadableFileIsSetAside()
     f.start();
     QVERIFY(f.ts.messages.boxes.isEmpty());
     QCOMPARE(f.list()->model()->rowCount(), 0);
+}
+
+void TestTaskQueue::badRunValueCostsThatSettingOnly_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("unread"); // the keys the question names
+
+    QTest::newRow("a count that is no number")
+        << QByteArray("Simultaneous=2") << QByteArray("Simultaneous=two") << "Simultaneous";
+    QTest::newRow("a count with a letter")
+        << QByteArray("Simultaneous=2") << QByteArray("Simultaneous=2x") << "Simultaneous";
+    QTest::newRow("no conversion at once")
+        << QByteArray("Simultaneous=2") << QByteArray("Simultaneous=0") << "Simultaneous";
+    QTest::newRow("a negative count") << QByteArray("Simultaneous=2") << QByteArray("Simultaneous=-1")
+                                      << "Simultaneous";
+    QTest::newRow("a count past int") << QByteArray("Simultaneous=2") << QByteArray("Simultaneous=2147483648")
+                                      << "Simultaneous";
+    QTest::newRow("a flag that is no flag") << QByteArray("Overwrite=0") << QByteArray("Overwrite=yes") << "Overwrite";
+    QTest::newRow("a flag of 2") << QByteArray("Overwrite=0") << QByteArray("Overwrite=2") << "Overwrite";
+    QTest::newRow("a setting missing") << QByteArray("Auto Exit=0\r\n") << QByteArray() << "Auto Exit";
+    QTest::newRow("a broken escape") << QByteArray("/a%3Db") << QByteArray("/a%3") << "Output Path";
+    QTest::newRow("a folder longer than a path")
+        << QByteArray("@OUT@/a%3Db %5B1%5D/") << "/" + QByteArray(4096, 'o') + "/"
+        << "Output Path";
+    QTest::newRow("a profile name longer than a path")
+        << QByteArray("Profile=MKV - H.264 + AAC") << "Profile=" + QByteArray(4097, 'p') << "Profile";
+    QTest::newRow("a date flag that is no flag")
+        << QByteArray("Keep Input Date=1") << QByteArray("Keep Input Date=yes") << "Keep Input Date";
+    QTest::newRow("two at once") << QByteArray("Simultaneous=2\r\nOverwrite=0")
+                                 << QByteArray("Simultaneous=0\r\nOverwrite=") << "Overwrite, Simultaneous";
+}
+
+// A list is worth more than the settings of its run: one value that cannot be read falls back to
+// the window's own setting, and the restore question says which.
+void TestTaskQueue::badRunValueCostsThatSettingOnly()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, unread);
+    QueueFixture f;
+    f.folder.copyShippedProfiles();
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/a=b [1]/");
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray run =
+        "[Run]\r\nKeep Input Date=1\r\nAuto Turn Off=0\r\nAuto Exit=0\r\nAuto Open Dir=0\r\n"
+        "Simultaneous=2\r\nOverwrite=0\r\nOutput Path=@OUT@/a%3Db %5B1%5D/\r\nProfile=MKV - H.264 + AAC\r\n";
+    QVERIFY(run.contains(from));
+    run.replace(from, to).replace("@OUT@", QFile::encodeName(out.path()));
+    QVector<ltvItemData> tasks;
+    for (int i = 0; i < 6; ++i)
+        tasks << Record(QStringLiteral("/clips/take%1.avi").arg(i));
+    f.folder.write(QueueName, QueueText(true, tasks, run));
+
+    TMainForm *form = f.start();
+    QCOMPARE(f.ts.messages.boxes.size(), 1);
+    QCOMPARE(f.ts.messages.boxes.first().kind, QStringLiteral("question"));
+    QCOMPARE(
+        f.ts.messages.boxes.first().text,
+        QStringLiteral("Restore the 6 tasks from the last time Tessivo ran?\n\nThese settings of that run could not "
+                       "be read, so the current ones are used: %1.")
+            .arg(unread));
+    QCOMPARE(f.list()->model()->rowCount(), 6);
+    QVERIFY(!QFileInfo::exists(f.queue() + QStringLiteral(".bad")));
+
+    // What was read comes back; what was not stays as the preferences have it.
+    const GeneralSettings general = form->SettingForm->General();
+    const bool profileRead = !unread.contains(QStringLiteral("Profile"));
+    QCOMPARE(form->cmbProfile->currentText(),
+             profileRead ? QStringLiteral("MKV - H.264 + AAC") : QStringLiteral("AVI - MPEG-4 + MP3"));
+    QCOMPARE(form->edtOutputdir->text(), unread.contains(QStringLiteral("Output Path")) ? f.folder.path() : folder);
+    QCOMPARE(general.rename(), !unread.contains(QStringLiteral("Overwrite")));
+    QCOMPARE(general.simultaneous,
+             unread.contains(QStringLiteral("Simultaneous")) ? 1 : std::min(2, QThread::idealThreadCount()));
+    QCOMPARE(general.openDir, unread.contains(QStringLiteral("Auto Open Dir")));
+    QCOMPARE(general.keepInputDate, !unread.contains(QStringLiteral("Keep Input Date")));
+    QVERIFY(!general.exit && !general.turnOff);
 }
 
 void TestTaskQueue::normalClose_data()

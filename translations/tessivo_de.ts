@@ -957,6 +957,10 @@
         </translation>
     </message>
     <message>
+        <source>These settings of that run could not be read, so the current ones are used: %1.</source>
+        <translation>Diese Einstellungen jenes Laufs konnten nicht gelesen werden, daher gelten die aktuellen: %1.</translation>
+    </message>
+    <message>
         <source>The file cannot be removed.</source>
         <translation>Die Datei kann nicht entfernt werden.</translation>
     </message>
