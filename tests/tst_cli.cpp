@@ -96,16 +96,16 @@ while IFS= read -r -d '' path; do
 done
 )SH";
 
-// A probe worker that answers with the report of ffmpeg -i, but dies on every file whose name
-// holds "crash", once some worker has answered (until then, a death may be the helper's fault).
+// A probe worker that answers with the report of ffmpeg -i, but dies on the file TEST_DYING (not
+// on its output), once some worker has answered (until then, a death may be the helper's fault).
 const QByteArray WorkerDyingOnCrash = R"SH(#!/bin/bash
 export LC_ALL=C
 while IFS= read -r -d '' path; do
   path=${path#$'\001'} # a header-only request: answered with the full look here
-  case $path in *crash*)
+  if [ "$path" = "$TEST_DYING" ]; then
     for i in $(seq 200); do [ -e "$TEST_ANSWERED" ] && break; sleep 0.05; done
-    kill -KILL $$ ;;
-  esac
+    kill -KILL $$
+  fi
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
   touch "$TEST_ANSWERED"
@@ -712,6 +712,7 @@ private slots:
         QProcessEnvironment env = cli.process.processEnvironment();
         env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
         env.insert(QStringLiteral("TEST_ANSWERED"), in.filePath(QStringLiteral("answered")));
+        env.insert(QStringLiteral("TEST_DYING"), crash);
         cli.process.setProcessEnvironment(env);
         cli.start({"--json", "--profile", Mp4Profile, "--output", out.path(), good, crash}, m_clips.path());
         QVERIFY(cli.waitForEnd());
