@@ -42,6 +42,7 @@ while IFS= read -r -d '' path; do
     *oversize*) printf 'TESSIVO-PROBE 99999999 0\n' ;;
     *badend*) printf 'TESSIVO-PROBE 2 0\nokTESSIVO-PROBE-EN\n\n' ;;
     *exit*) exit 3 ;;
+    *nomem*) exit 12 ;;
     *) answer "Input #0, avi, from '$path':
   Duration: 00:00:07.00, start: 0.000000, bitrate: 100 kb/s
   Stream #0:0: Video: mpeg4, yuv420p, 640x360, 25 fps
@@ -145,6 +146,7 @@ private slots:
     void aBrokenHelperFallsBackToTheTranscoder_data();
     void aBrokenHelperFallsBackToTheTranscoder();
     void aHelperAnsweringNonsenseIsGivenUp();
+    void filesTooLargeForAWorkerDoNotGiveItUp();
     void aFileClaimingGigabytesCostsNoGigabytes();
     void aDroppedFileIsNotAnswered();
     void anUrgentFileGoesBeforeThoseWaiting();
@@ -294,6 +296,7 @@ void ProbePoolTest::aFailingWorkerCostsOneFile_data()
     QTest::newRow("announces more than a frame may hold") << "oversize" << QString("00:00:05.00") << F::None;
     QTest::newRow("ends a frame wrongly") << "badend" << QString("00:00:05.00") << F::None;
     QTest::newRow("exits, also when tried again") << "exit" << QString() << F::WorkerLost;
+    QTest::newRow("runs out of memory") << "nomem" << QString() << F::OutOfMemory;
 }
 
 void ProbePoolTest::aFailingWorkerCostsOneFile()
@@ -449,6 +452,28 @@ void ProbePoolTest::aHelperAnsweringNonsenseIsGivenUp()
     QVERIFY(!ProbeWorkerPool::ForTranscoder(folder.transcoder()));
     const QList<QByteArray> started = ReadAll(starts).split('\n');
     QVERIFY2(started.size() - 1 <= 4, ReadAll(starts).constData());
+}
+
+// Workers that run out of memory on the first files, before any has answered: the files fail,
+// the helper is kept for the others.
+void ProbePoolTest::filesTooLargeForAWorkerDoNotGiveItUp()
+{
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
+    QVERIFY(pool);
+    pool->setWorkerLimit(1);
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << (i < 3 ? QStringLiteral("/v/nomem%1.wav") : QStringLiteral("/v/clip%1.avi")).arg(i);
+
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
+    QCOMPARE(run.reports.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(LengthOf(run, paths, i), i < 3 ? QString() : QStringLiteral("00:00:07.00"));
+        QCOMPARE(run.failures[i], i < 3 ? TranscoderProbe::Failure::OutOfMemory : TranscoderProbe::Failure::None);
+    }
+    QVERIFY(ProbeWorkerPool::ForTranscoder(folder.transcoder()));
 }
 
 // A sound file whose tag claims 2 GB: the worker may not take that much, and probes the file
