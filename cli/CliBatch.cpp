@@ -177,9 +177,11 @@ void CliBatch::startProbes()
     // a large film, reading them from the header spares a conversion the wait for decoded frames.
     m_probes->setHeaderOnly(true);
     connect(m_probes, &ProbeQueue::probed, this,
-            [this](int index, bool started, const QString &report, const QByteArray &details) {
-        // Not started or out of time: the input goes on without a length, as in the task list.
+            [this](int index, bool started, const QString &report, const QByteArray &details,
+                   TranscoderProbe::Failure failure) {
+        // Not started or failed: the input goes on without a length, as in the task list.
         recordProbe(index, started ? report : QString(), started ? details : QByteArray());
+        probeFailed(index, failure);
         if (m_engine) {
             const ConversionJob job = jobOf(index);
             m_engine->setJobLengths(index, job.length, job.inputLength);
@@ -211,6 +213,26 @@ void CliBatch::recordProbe(int index, const QString &report, const QByteArray &d
     WriteTaskRecord(&m_tasks, index, TaskField::All, record);
     m_probed[index] = true;
     ++m_probesDone;
+}
+
+void CliBatch::probeFailed(int index, TranscoderProbe::Failure failure)
+{
+    QString reason;
+    switch (failure) {
+    case TranscoderProbe::Failure::None:
+        return;
+    case TranscoderProbe::Failure::TimedOut:
+        reason = QStringLiteral("its probe ran out of time");
+        break;
+    case TranscoderProbe::Failure::WorkerLost:
+        reason = QStringLiteral("the probe ended twice while reading it");
+        break;
+    case TranscoderProbe::Failure::OutOfMemory:
+        reason = QStringLiteral("it needs more memory than a probe may take");
+        break;
+    }
+    ++m_notProbed;
+    m_reporter->inputNotProbed(index, m_inputs.at(index), reason);
 }
 
 void CliBatch::startConversion()
@@ -376,9 +398,10 @@ void CliBatch::finish(int exitStatus)
         return;
     m_finished = true;
     m_clock.stop();
-    // An input passed over at the start is not converted: the batch did not do all it was asked.
+    // An input passed over at the start is not converted, one whose probe failed not checked
+    // against its length: the batch did not do all it was asked.
     const bool passedOverSaid = m_passedOver > 0 && m_signal == 0;
-    if (passedOverSaid && exitStatus == AllComplete)
+    if ((passedOverSaid || m_notProbed > 0) && m_signal == 0 && exitStatus == AllComplete)
         exitStatus = SomeFailed;
     CliReporter::RunSummary summary;
     summary.ended = m_runEnded;

@@ -6,6 +6,7 @@
 #include "convert/ConversionJob.h"
 #include "storage/StorageLocations.h"
 #include "tasks/TaskListModel.h"
+#include "transcoder/TranscoderProcess.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -59,6 +60,7 @@ private:
     std::optional<int> prepare(const CliOptions &options);
     void startProbes();
     void recordProbe(int index, const QString &report, const QByteArray &details);
+    void probeFailed(int index, TranscoderProbe::Failure failure);
     void startConversion();
     void jobStarted(int job);
     void jobFinished(int job, JobOutcome outcome, const QString &reason);
@@ -104,6 +106,8 @@ private:
     bool m_runEnded = false; // every task ended complete or failed
     // Named inputs that could not be taken (missing, of another kind, an unreadable list file).
     int m_passedOver = 0;
+    // Inputs whose probe failed: converted all the same, but the batch did not do all it should.
+    int m_notProbed = 0;
     int m_complete = 0;
     int m_signal = 0;
     bool m_finished = false;

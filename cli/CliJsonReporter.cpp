@@ -89,6 +89,13 @@ void CliJsonReporter::runFinished(const RunSummary &summary)
                                            {QStringLiteral("exit_status"), summary.exitStatus}});
 }
 
+void CliJsonReporter::inputNotProbed(int index, const QString &input, const QString &reason)
+{
+    CliReporter::inputNotProbed(index, input, reason);
+    event(QStringLiteral("not_probed"),
+          {{QStringLiteral("index"), index + 1}, {QStringLiteral("input"), input}, {QStringLiteral("reason"), reason}});
+}
+
 void CliJsonReporter::event(const QString &name, QJsonObject fields)
 {
     fields.insert(QStringLiteral("event"), name);

@@ -19,6 +19,7 @@ public:
     void runProgress(int percent, int elapsed, std::optional<int> remaining, bool force) override;
     void taskNote(int index, const QString &note) override;
     void runFinished(const RunSummary &summary) override;
+    void inputNotProbed(int index, const QString &input, const QString &reason) override;
 
 protected:
     void taskEnded(int index, JobOutcome outcome, const QString &input, const QString &output,

@@ -50,6 +50,11 @@ void CliReporter::taskFinished(int index, JobOutcome outcome, const QString &inp
     taskEnded(index, outcome, input, output, reason);
 }
 
+void CliReporter::inputNotProbed(int, const QString &input, const QString &reason)
+{
+    error(QStringLiteral("%1: not probed (%2); converted without its length").arg(input, reason));
+}
+
 void CliReporter::writeLine(std::FILE *stream, const QString &text)
 {
     std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);

@@ -69,6 +69,9 @@ public:
     void taskFinished(int index, JobOutcome outcome, const QString &input, const QString &output,
                       const QString &reason);
     virtual void runFinished(const RunSummary &summary) = 0;
+    // An input whose probe failed: it is converted without its length, which its output is then
+    // not checked against. Said on the error stream.
+    virtual void inputNotProbed(int index, const QString &input, const QString &reason);
 
 protected:
     virtual void taskEnded(int index, JobOutcome outcome, const QString &input, const QString &output,

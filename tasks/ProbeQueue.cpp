@@ -1,7 +1,5 @@
 #include "tasks/ProbeQueue.h"
 
-#include "transcoder/TranscoderProcess.h"
-
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -51,13 +49,13 @@ void ProbeQueue::startMore()
             probe->deleteLater();
             // The next file first: a probe worker takes it while this one's report is handled.
             startMore();
-            emit probed(index, true, report, probe->details());
+            emit probed(index, true, report, probe->details(), probe->failure());
         });
         if (probe->start(m_transcoderPath, m_paths.at(index))) {
             m_running << probe;
             continue;
         }
         delete probe;
-        emit probed(index, false, QString(), QByteArray());
+        emit probed(index, false, QString(), QByteArray(), TranscoderProbe::Failure::None);
     }
 }

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "transcoder/TranscoderProcess.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class TranscoderProbe;
-
 // Probes files with the transcoder, up to a number at once, started in the order the files were
 // added. Each file is reported once through probed(), as its probe ends: started is false when the
 // transcoder could not be run for it (the queue goes on with the next file); the report is empty
 // when the probe ran out of time. details are the probe worker's lines about the file's streams
-// (empty when the transcoder itself probed). Probes killed by stop() are not reported.
+// (empty when the transcoder itself probed); failure says why a probe that started gave no report.
+// Probes killed by stop() are not reported.
 class ProbeQueue : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     int runningCount() const { return static_cast<int>(m_running.size()); }
 
 Q_SIGNALS:
-    void probed(int index, bool started, const QString &report, const QByteArray &details);
+    void probed(int index, bool started, const QString &report, const QByteArray &details,
+                TranscoderProbe::Failure failure);
 
 private:
     void startMore();

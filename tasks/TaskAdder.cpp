@@ -3,6 +3,7 @@
 #include "tasks/ProbeQueue.h"
 #include "tasks/StoredStreams.h"
 #include "tasks/TaskListModel.h"
+#include "tasks/TaskRecordIO.h"
 #include "tasks/ltvItemData.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ void TaskAdder::Enqueue(const QStringList &paths, const QString &outputExtension
         if (FCaptions.contains(path))
             continue;
         FCaptions.insert(path);
-        FPending.append({path, outputExtension, false, {}, {}});
+        FPending.append({path, outputExtension, false, {}, {}, TranscoderProbe::Failure::None});
     }
 }
 
@@ -88,9 +89,11 @@ QStringList TaskAdder::PathsFrom(int index) const
     return paths;
 }
 
-void TaskAdder::ProbeDone(int index, bool started, const QString &report, const QByteArray &details)
+void TaskAdder::ProbeDone(int index, bool started, const QString &report, const QByteArray &details,
+                          TranscoderProbe::Failure failure)
 {
     Pending &p = FPending[index];
+    p.failure = failure;
     // Not started: the row is added without results.
     if (started) {
         p.result = ParseProbeReport(report, p.path);
@@ -113,18 +116,26 @@ void TaskAdder::ProbeDone(int index, bool started, const QString &report, const 
 void TaskAdder::AppendReadyRows()
 {
     QVector<ltvItemData> batch;
+    QStringList failures; // per row of the batch: why its probe gave nothing
     while (FNextToAppend < FPending.size() && FPending[FNextToAppend].done) {
         const Pending &p = FPending[FNextToAppend];
         ltvItemData record = NewTaskRecord(p.path, p.result, p.outputExtension);
         record.Streams = p.streams;
         batch << record;
+        failures << ProbeFailureText(p.failure);
         ++FNextToAppend;
     }
     if (batch.isEmpty())
         return;
     // Counted first: whoever watches the list may end the add while these go in.
     FAdded += int(batch.size());
+    const int firstRow = FList->count();
     FList->append(batch);
+    // A failed probe is not left to look like a file without a length.
+    for (int i = 0; i < batch.size() && firstRow + i < FList->count(); ++i) {
+        if (!failures[i].isEmpty() && FList->text(firstRow + i, 0) == batch[i].InputPath)
+            FList->setToolTip(firstRow + i, TaskRowToolTip(FList, firstRow + i, failures[i]));
+    }
     Q_EMIT progressed();
 }
 
@@ -158,4 +169,19 @@ void TaskAdder::Cancel()
     AppendReadyRows();
     if (FAdding)
         Finish();
+}
+
+QString TaskAdder::ProbeFailureText(TranscoderProbe::Failure failure)
+{
+    switch (failure) {
+    case TranscoderProbe::Failure::None:
+        break;
+    case TranscoderProbe::Failure::TimedOut:
+        return tr("Not probed: its probe ran out of time.");
+    case TranscoderProbe::Failure::WorkerLost:
+        return tr("Not probed: the probe ended twice while reading this file.");
+    case TranscoderProbe::Failure::OutOfMemory:
+        return tr("Not probed: the file needs more memory than a probe may take.");
+    }
+    return QString();
 }

@@ -19,7 +19,8 @@ class TaskListModel;
 // run side by side (as many as the machine has cores) while the event loop goes on. Rows are
 // appended in the order the files were given, each with its results; finished() tells when every
 // row is in. Cancel stops adding further files and keeps the rows already added. The window
-// shows an add's progress and holds its input back meanwhile (TaskAddProgress).
+// shows an add's progress and holds its input back meanwhile (TaskAddProgress). A row whose probe
+// failed (out of time, its probe workers lost) has no results, and its tool tip says why.
 class TaskAdder : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     int Appended() const { return FNextToAppend; }
     int Total() const { return int(FPending.size()); }
 
+    // Why a probe gave no results, as a row's tool tip says it; empty for None.
+    static QString ProbeFailureText(TranscoderProbe::Failure failure);
+
 Q_SIGNALS:
     // An add that probes has begun.
     void started();
@@ -65,11 +69,13 @@ private:
         bool done = false;
         ProbeResult result;
         QString streams; // FormatProbeDetails of what the probe found
+        TranscoderProbe::Failure failure = TranscoderProbe::Failure::None;
     };
 
     void Enqueue(const QStringList &paths, const QString &outputExtension);
     QStringList PathsFrom(int index) const;
-    void ProbeDone(int index, bool started, const QString &report, const QByteArray &details);
+    void ProbeDone(int index, bool started, const QString &report, const QByteArray &details,
+                   TranscoderProbe::Failure failure);
     void AppendReadyRows();
     void FinishIfDone();
     void Finish();

@@ -15,6 +15,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestApp.h"
+#include "transcoder/ProbeWorkerPool.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -34,8 +35,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void cancelKeepsRowsAdded();
     void probeIsBounded_data();
     void probeIsBounded();
+    void aFileWhoseWorkerDiesIsProbedAgain_data();
+    void aFileWhoseWorkerDiesIsProbedAgain();
     void openDialogListsAudioAfterVideo();
     void takesAudioFiles_data();
     void takesAudioFiles();
@@ -711,6 +716,124 @@ void TestAddInputs::probeIsBounded()
     const pid_t id = pid_t(pid.readAll().toInt());
     QVERIFY(id > 0);
     QVERIFY(::kill(id, 0) != 0);
+}
+
+namespace {
+
+// The probe worker among the pool's, other than the one given, that has the file open; 0 when
+// none has.
+qint64 WorkerReading(const ProbeWorkerPool &pool, const QString &path, qint64 other)
+{
+    for (const qint64 pid : pool.workerProcessIds()) {
+        if (pid == other)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == path)
+                return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestAddInputs::aFileWhoseWorkerDiesIsProbedAgain_data()
+{
+    // What befalls the worker on the file, then the fresh one that tries it again; 0: the second
+    // is left to read the file.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("killed, then probed") << int(SIGKILL) << 0;
+    QTest::newRow("stopped, then probed") << int(SIGSTOP) << 0;
+    QTest::newRow("killed, then stopped") << int(SIGKILL) << int(SIGSTOP);
+}
+
+void TestAddInputs::aFileWhoseWorkerDiesIsProbedAgain()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    if (ProbeWorkerPath().isEmpty())
+        QSKIP("no probe worker was built");
+    const ProgramFolder folder(ProgramFolder::Transcoder::Real);
+    QTemporaryDir inputs;
+    const QString clip = inputs.filePath(QStringLiteral("clip.mkv"));
+    QVERIFY(MakeClip(clip, 1, QStringLiteral("64x48")));
+    // The third file is a pipe: its worker waits in it, held by the test, until it is given
+    // the clip's bytes.
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << inputs.filePath(QStringLiteral("clip%1.mkv").arg(i));
+        if (i == 2)
+            QCOMPARE(::mkfifo(QFile::encodeName(paths.last()).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(clip, paths.last()));
+    }
+    const QString pipe = paths.at(2);
+    int writer = -1;
+    const auto closeWriter = [&writer] {
+        if (writer >= 0)
+            ::close(std::exchange(writer, -1));
+    };
+    const auto cleanup = qScopeGuard(closeWriter);
+    // Waits for a worker other than the one given to open the pipe and returns it; the pipe is
+    // held open for writing, so that the worker waits for its bytes.
+    const auto workerInThePipe = [&](const ProbeWorkerPool &pool, qint64 other) -> qint64 {
+        qint64 worker = 0;
+        if (!QTest::qWaitFor(
+                [&] {
+                    if (writer < 0)
+                        writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                    return writer >= 0 && (worker = WorkerReading(pool, pipe, other)) != 0;
+                },
+                20000))
+            return 0;
+        return worker;
+    };
+
+    TaskListModel list;
+    TaskAdder adder(&list, nullptr);
+    adder.TranscoderPath = folder.transcoder();
+    // A stopped worker is found out at the time limit.
+    adder.ProbeTimeLimitMs = 4000;
+    QSignalSpy finished(&adder, &TaskAdder::finished);
+    adder.AddFiles(paths, QStringLiteral(".mp4"));
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
+    QVERIFY(pool);
+    // The files before the pipe are in: the helper has answered.
+    QVERIFY(QTest::qWaitFor([&] { return list.count() == 2; }, 30000));
+
+    const qint64 held = workerInThePipe(*pool, 0);
+    QVERIFY(held > 0);
+    QCOMPARE(::kill(pid_t(held), first), 0);
+    const qint64 fresh = workerInThePipe(*pool, held);
+    QVERIFY(fresh > 0);
+    if (second != 0) {
+        QCOMPARE(::kill(pid_t(fresh), second), 0);
+    } else {
+        const QByteArray bytes = ReadAll(clip);
+        QVERIFY(bytes.size() < 65536);
+        QCOMPARE(::write(writer, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        closeWriter();
+    }
+    QVERIFY(finished.count() == 1 || finished.wait(30000));
+    closeWriter();
+
+    QCOMPARE(list.count(), paths.size());
+    for (int row = 0; row < list.count(); ++row) {
+        const ltvItemData &record = list.record(row);
+        QCOMPARE(record.Status, QStringLiteral("OK"));
+        const QString tip = list.index(row, TaskStatusColumn).data(Qt::ToolTipRole).toString();
+        if (row == 2 && second != 0) {
+            QCOMPARE(record.LengthText, QString());
+            QCOMPARE(tip, QStringLiteral("Not probed: the probe ended twice while reading this file."));
+        } else {
+            QCOMPARE(record.LengthText, list.record(0).LengthText);
+            QVERIFY(!record.LengthText.isEmpty());
+            QVERIFY2(!tip.startsWith(QStringLiteral("Not probed")), qPrintable(tip));
+        }
+    }
+    QVERIFY(ProcessGone(held));
+    QVERIFY(ProcessGone(fresh) || second == 0);
 }
 
 void TestAddInputs::openDialogListsAudioAfterVideo()

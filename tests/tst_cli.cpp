@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -91,6 +93,22 @@ while IFS= read -r -d '' path; do
   printf '%s\n' "$path" >> "$TEST_LOG"
   report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
   printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
+done
+)SH";
+
+// A probe worker that answers with the report of ffmpeg -i, but dies on the file TEST_DYING (not
+// on its output), once some worker has answered (until then, a death may be the helper's fault).
+const QByteArray WorkerDyingOnCrash = R"SH(#!/bin/bash
+export LC_ALL=C
+while IFS= read -r -d '' path; do
+  path=${path#$'\001'} # a header-only request: answered with the full look here
+  if [ "$path" = "$TEST_DYING" ]; then
+    for i in $(seq 200); do [ -e "$TEST_ANSWERED" ] && break; sleep 0.05; done
+    kill -KILL $$
+  fi
+  report=$("$TEST_FFMPEG" -hide_banner -i "$path" 2>&1)
+  printf 'TESSIVO-PROBE %d 0\n%sTESSIVO-PROBE-END\n' "${#report}" "$report"
+  touch "$TEST_ANSWERED"
 done
 )SH";
 
@@ -674,6 +692,52 @@ private slots:
         const QStringList asked = QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &input : inputs)
             QVERIFY2(asked.count(clip(input)) == 1, qPrintable(asked.join(QLatin1Char('\n'))));
+    }
+
+    // An input whose probe failed is said, on the error stream and as a JSON event; it is
+    // converted all the same, and the run ends 1.
+    void anInputNotProbedIsReported()
+    {
+        QTemporaryDir in;
+        QTemporaryDir out;
+        const QString good = in.filePath(QStringLiteral("a.mp4"));
+        const QString crash = in.filePath(QStringLiteral("crash.mp4"));
+        QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), good));
+        QVERIFY(QFile::copy(clip(QStringLiteral("a.mp4")), crash));
+        CliProgram cli;
+        const QString worker = cli.folder.file(QStringLiteral("tessivo-probe"));
+        QFile::remove(worker);
+        cli.folder.write(QStringLiteral("tessivo-probe"), WorkerDyingOnCrash);
+        QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = cli.process.processEnvironment();
+        env.insert(QStringLiteral("TEST_FFMPEG"), FfmpegPath());
+        env.insert(QStringLiteral("TEST_ANSWERED"), in.filePath(QStringLiteral("answered")));
+        env.insert(QStringLiteral("TEST_DYING"), crash);
+        cli.process.setProcessEnvironment(env);
+        cli.start({"--json", "--profile", Mp4Profile, "--output", out.path(), good, crash}, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        const QByteArray stdOut = cli.process.readAllStandardOutput();
+        const QString stdErr = QString::fromUtf8(cli.process.readAllStandardError());
+        const QByteArray said = "stdout:\n" + stdOut + "\nstderr:\n" + stdErr.toUtf8();
+        QVERIFY2(cli.process.exitCode() == 1, said.constData());
+        QVERIFY2(stdErr.contains(QStringLiteral("tessivo-cli: %1: not probed (the probe ended twice while reading "
+                                                "it); converted without its length\n")
+                                     .arg(crash)),
+                 said.constData());
+        QStringList notProbed;
+        int complete = -1;
+        for (const QByteArray &line : stdOut.split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (event.value(QStringLiteral("event")) == QStringLiteral("not_probed"))
+                notProbed << QStringLiteral("%1 %2: %3")
+                                 .arg(event.value(QStringLiteral("index")).toInt())
+                                 .arg(event.value(QStringLiteral("input")).toString(),
+                                      event.value(QStringLiteral("reason")).toString());
+            if (event.value(QStringLiteral("event")) == QStringLiteral("run_finished"))
+                complete = event.value(QStringLiteral("complete")).toInt();
+        }
+        QCOMPARE(notProbed, QStringList{QStringLiteral("2 %1: the probe ended twice while reading it").arg(crash)});
+        QCOMPARE(complete, 2);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "tasks/ProbeDetails.h"
 #include "tasks/ProbeQueue.h"
 #include "tasks/ProbeReport.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramFolder.h"
 #include "transcoder/ProbeFrame.h"
 #include "transcoder/ProbeWorkerPool.h"
@@ -14,9 +15,12 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -38,6 +42,7 @@ while IFS= read -r -d '' path; do
     *oversize*) printf 'TESSIVO-PROBE 99999999 0\n' ;;
     *badend*) printf 'TESSIVO-PROBE 2 0\nokTESSIVO-PROBE-EN\n\n' ;;
     *exit*) exit 3 ;;
+    *nomem*) exit 12 ;;
     *) answer "Input #0, avi, from '$path':
   Duration: 00:00:07.00, start: 0.000000, bitrate: 100 kb/s
   Stream #0:0: Video: mpeg4, yuv420p, 640x360, 25 fps
@@ -59,6 +64,7 @@ struct QueueRun
     QHash<int, QString> reports;
     QHash<int, QByteArray> details;
     QHash<int, bool> started;
+    QHash<int, TranscoderProbe::Failure> failures;
 };
 
 QueueRun ProbeAll(const QString &transcoder, const QStringList &paths, int timeLimitMs = 20000,
@@ -68,10 +74,12 @@ QueueRun ProbeAll(const QString &transcoder, const QStringList &paths, int timeL
     ProbeQueue queue(transcoder, 2, timeLimitMs);
     queue.setHeaderOnly(headerOnly);
     QObject::connect(&queue, &ProbeQueue::probed, &queue,
-                     [&run](int index, bool started, const QString &report, const QByteArray &details) {
+                     [&run](int index, bool started, const QString &report, const QByteArray &details,
+                            TranscoderProbe::Failure failure) {
                          run.reports.insert(index, report);
                          run.details.insert(index, details);
                          run.started.insert(index, started);
+                         run.failures.insert(index, failure);
                      });
     queue.add(paths);
     if (whileRunning)
@@ -84,6 +92,37 @@ QueueRun ProbeAll(const QString &transcoder, const QStringList &paths, int timeL
 QString LengthOf(const QueueRun &run, const QStringList &paths, int index)
 {
     return ParseProbeReport(run.reports.value(index), paths.at(index)).duration;
+}
+
+QByteArray Le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// One second of 8 kHz 8-bit mono sound, then a LIST chunk whose INFO tag claims 2 GB, which the
+// demuxer allocates and zeroes before it finds the file ends. 8 KB in all.
+QByteArray WavClaimingGigabytes()
+{
+    QByteArray format = Le32(0x00010001) + Le32(8000) + Le32(8000) + Le32(0x00080001);
+    const quint32 claim = 2000000000;
+    const QByteArray body = "WAVE" + ("fmt " + Le32(quint32(format.size())) + format) + "data" + Le32(8000)
+                            + QByteArray(8000, char(128)) + "LIST" + Le32(claim) + "INFO" + "INAM" + Le32(claim - 12)
+                            + QByteArray(16, 'x');
+    return "RIFF" + Le32(quint32(body.size())) + body;
+}
+
+// The largest the process's resident memory has been, in kB; -1 when it cannot be read.
+qint64 PeakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 } // namespace
@@ -106,6 +145,9 @@ private slots:
     void aWorkerKilledMidAddCostsOneFile();
     void aBrokenHelperFallsBackToTheTranscoder_data();
     void aBrokenHelperFallsBackToTheTranscoder();
+    void aHelperAnsweringNonsenseIsGivenUp();
+    void filesTooLargeForAWorkerDoNotGiveItUp();
+    void aFileClaimingGigabytesCostsNoGigabytes();
     void aDroppedFileIsNotAnswered();
     void anUrgentFileGoesBeforeThoseWaiting();
     void workersDieWithTheProgram();
@@ -243,17 +285,25 @@ void ProbePoolTest::requestsSayHowFarToLook()
 void ProbePoolTest::aFailingWorkerCostsOneFile_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("hangs past the time limit") << "hang";
-    QTest::newRow("crashes") << "crash";
-    QTest::newRow("writes what is not a frame") << "garbage";
-    QTest::newRow("announces more than a frame may hold") << "oversize";
-    QTest::newRow("ends a frame wrongly") << "badend";
-    QTest::newRow("exits") << "exit";
+    // What the file gets: no length and why, or the length the transcoder itself reports, when
+    // the worker wrote nonsense.
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<TranscoderProbe::Failure>("failure");
+    using F = TranscoderProbe::Failure;
+    QTest::newRow("hangs past the time limit") << "hang" << QString() << F::TimedOut;
+    QTest::newRow("crashes, also when tried again") << "crash" << QString() << F::WorkerLost;
+    QTest::newRow("writes what is not a frame") << "garbage" << QString("00:00:05.00") << F::None;
+    QTest::newRow("announces more than a frame may hold") << "oversize" << QString("00:00:05.00") << F::None;
+    QTest::newRow("ends a frame wrongly") << "badend" << QString("00:00:05.00") << F::None;
+    QTest::newRow("exits, also when tried again") << "exit" << QString() << F::WorkerLost;
+    QTest::newRow("runs out of memory") << "nomem" << QString() << F::OutOfMemory;
 }
 
 void ProbePoolTest::aFailingWorkerCostsOneFile()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, length);
+    QFETCH(TranscoderProbe::Failure, failure);
     const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
     AddWorker(folder, ScriptedWorker);
     const QStringList paths{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
@@ -264,7 +314,8 @@ void ProbePoolTest::aFailingWorkerCostsOneFile()
     QCOMPARE(run.reports.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         QVERIFY(run.started[i]);
-        QCOMPARE(LengthOf(run, paths, i), i == 2 ? QString() : QStringLiteral("00:00:07.00"));
+        QCOMPARE(LengthOf(run, paths, i), i == 2 ? length : QStringLiteral("00:00:07.00"));
+        QCOMPARE(run.failures[i], i == 2 ? failure : TranscoderProbe::Failure::None);
     }
     // The worker was replaced, not given up on.
     QVERIFY(ProbeWorkerPool::ForTranscoder(folder.transcoder()));
@@ -319,14 +370,23 @@ void ProbePoolTest::aWorkerKilledMidAddCostsOneFile()
     QCOMPARE(run.reports.size(), 5);
     const QList<qint64> workers = pool->workerProcessIds();
     QCOMPARE(workers.size(), 1);
-    // From outside, as the system would kill it.
+    // From outside, as the system would kill it. A fresh worker tries the file once more; it is
+    // killed too.
     ::kill(pid_t(workers.first()), SIGKILL);
+    QList<qint64> again;
+    QVERIFY(QTest::qWaitFor([&] {
+        again = pool->workerProcessIds();
+        return again.size() == 1 && again.first() != workers.first();
+    }));
+    QCOMPARE(run.reports.size(), 5);
+    ::kill(pid_t(again.first()), SIGKILL);
     QVERIFY(QTest::qWaitFor([&] { return run.reports.size() == paths.size(); }));
     pool->setWorkerLimit(limit);
 
     for (int i = 0; i < paths.size(); ++i)
         QCOMPARE(LengthOf(run, paths, i).isEmpty(), i == 5);
     QVERIFY(!pool->workerProcessIds().contains(workers.first()));
+    QVERIFY(!pool->workerProcessIds().contains(again.first()));
 }
 
 void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder_data()
@@ -358,6 +418,105 @@ void ProbePoolTest::aBrokenHelperFallsBackToTheTranscoder()
     // The fake transcoder's own report, for every file, the first ones included.
     for (int i = 0; i < paths.size(); ++i)
         QCOMPARE(LengthOf(run, paths, i), QStringLiteral("00:00:05.00"));
+}
+
+// A helper that answered once and then writes nonsense: its files go to the transcoder, and after
+// three in a row so does every file; not a worker started for each.
+void ProbePoolTest::aHelperAnsweringNonsenseIsGivenUp()
+{
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    QTemporaryDir scratch;
+    const QString starts = scratch.filePath(QStringLiteral("workers"));
+    qputenv("TESSIVO_WORKER_PIDS", QFile::encodeName(starts));
+    const auto restore = qScopeGuard([] { qunsetenv("TESSIVO_WORKER_PIDS"); });
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
+    QVERIFY(pool);
+    // One worker: the good answer comes first.
+    pool->setWorkerLimit(1);
+    QStringList paths{QStringLiteral("/v/a.avi")};
+    for (int i = 0; i < 12; ++i)
+        paths << QStringLiteral("/v/garbage%1.avi").arg(i);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Probing each file with the transcoder: the "
+                                                           "probe helper .*tessivo-probe cannot be used "
+                                                           "\\(its workers write what is not an answer\\)")));
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
+    QCOMPARE(run.reports.size(), paths.size());
+    QCOMPARE(LengthOf(run, paths, 0), QStringLiteral("00:00:07.00"));
+    for (int i = 1; i < paths.size(); ++i) {
+        QCOMPARE(LengthOf(run, paths, i), QStringLiteral("00:00:05.00"));
+        QCOMPARE(run.failures[i], TranscoderProbe::Failure::None);
+    }
+    QVERIFY(!ProbeWorkerPool::ForTranscoder(folder.transcoder()));
+    const QList<QByteArray> started = ReadAll(starts).split('\n');
+    QVERIFY2(started.size() - 1 <= 4, ReadAll(starts).constData());
+}
+
+// Workers that run out of memory on the first files, before any has answered: the files fail,
+// the helper is kept for the others.
+void ProbePoolTest::filesTooLargeForAWorkerDoNotGiveItUp()
+{
+    const ProgramFolder folder(ProgramFolder::Transcoder::Fake);
+    AddWorker(folder, ScriptedWorker);
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
+    QVERIFY(pool);
+    pool->setWorkerLimit(1);
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << (i < 3 ? QStringLiteral("/v/nomem%1.wav") : QStringLiteral("/v/clip%1.avi")).arg(i);
+
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
+    QCOMPARE(run.reports.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(LengthOf(run, paths, i), i < 3 ? QString() : QStringLiteral("00:00:07.00"));
+        QCOMPARE(run.failures[i], i < 3 ? TranscoderProbe::Failure::OutOfMemory : TranscoderProbe::Failure::None);
+    }
+    QVERIFY(ProbeWorkerPool::ForTranscoder(folder.transcoder()));
+}
+
+// A sound file whose tag claims 2 GB: the worker may not take that much, and probes the file
+// without the tag; the files beside it keep their lengths.
+void ProbePoolTest::aFileClaimingGigabytesCostsNoGigabytes()
+{
+    if (ProbeWorkerPath().isEmpty())
+        QSKIP("no probe worker was built");
+    const ProgramFolder folder(ProgramFolder::Transcoder::Real);
+    QTemporaryDir inputs;
+    const QString clip = inputs.filePath(QStringLiteral("clip.mkv"));
+    QVERIFY(MakeClip(clip, 1, QStringLiteral("64x48")));
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2) {
+            paths << inputs.filePath(QStringLiteral("tag%1.wav").arg(i));
+            WriteFile(paths.last(), WavClaimingGigabytes());
+        } else {
+            paths << inputs.filePath(QStringLiteral("clip%1.mkv").arg(i));
+            QVERIFY(QFile::link(clip, paths.last()));
+        }
+    }
+
+    const QueueRun run = ProbeAll(folder.transcoder(), paths);
+    QCOMPARE(run.reports.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        QVERIFY2(LengthOf(run, paths, i) == (i % 2 ? QStringLiteral("00:00:01.00") : LengthOf(run, paths, 0))
+                     && !LengthOf(run, paths, 0).isEmpty(),
+                 qPrintable(run.reports.value(i)));
+    ProbeWorkerPool *pool = ProbeWorkerPool::ForTranscoder(folder.transcoder());
+    QVERIFY(pool);
+    const QList<qint64> workers = pool->workerProcessIds();
+    QVERIFY(!workers.isEmpty());
+    for (const qint64 worker : workers) {
+        const qint64 peak = PeakMemoryKb(worker);
+        QVERIFY2(peak > 0 && peak < 1100 * 1024, qPrintable(QStringLiteral("%1 kB").arg(peak)));
+#ifndef __SANITIZE_ADDRESS__
+        // The bound is the worker's own.
+        const QString limits = QString::fromLatin1(ReadAll(QStringLiteral("/proc/%1/limits").arg(worker)));
+        QVERIFY2(limits.contains(QRegularExpression(QStringLiteral("Max address space +1073741824 "))),
+                 qPrintable(limits));
+#endif
+    }
 }
 
 void ProbePoolTest::aDroppedFileIsNotAnswered()

@@ -3,11 +3,27 @@
 #include "transcoder/ProbeFrame.h"
 #include "transcoder/TranscoderProcess.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
 
 constexpr int ReapTimeoutMs = 5000;
+
+// Whether the process is stopped by a signal (SIGSTOP, SIGTSTP) or a tracer: the third field of
+// /proc/PID/stat, after the name in parentheses, which may itself hold any character.
+bool IsStopped(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (processId <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.read(4096);
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0 || nameEnd + 2 >= text.size())
+        return false;
+    const char state = text.at(nameEnd + 2);
+    return state == 'T' || state == 't';
+}
 
 } // namespace
 
@@ -18,7 +34,10 @@ ProbeWorker::ProbeWorker(const QString &program, QObject *parent)
     m_process->setStandardErrorFile(QProcess::nullDevice());
     MakeChildDieWithUs(*m_process);
     m_limit.setSingleShot(true);
-    connect(&m_limit, &QTimer::timeout, this, [this] { fail(ProbeWorkerAnswer::Outcome::TimedOut); });
+    connect(&m_limit, &QTimer::timeout, this, [this] {
+        fail(IsStopped(m_process->processId()) ? ProbeWorkerAnswer::Outcome::WorkerLost
+                                               : ProbeWorkerAnswer::Outcome::TimedOut);
+    });
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ProbeWorker::readAvailable);
     connect(m_process, &QProcess::finished, this, &ProbeWorker::onFinished);
 }
@@ -81,7 +100,7 @@ void ProbeWorker::readAvailable()
     if (!m_busy) {
         // Nothing was asked: whatever this is, the worker is out of step.
         if (!m_buffer.isEmpty())
-            fail(ProbeWorkerAnswer::Outcome::WorkerLost);
+            fail(ProbeWorkerAnswer::Outcome::Garbled);
         return;
     }
     takeFrame();
@@ -91,7 +110,7 @@ bool ProbeWorker::takeFrame()
 {
     ProbeFrame frame = ReadProbeFrame(m_buffer);
     if (frame.state == ProbeFrame::State::Broken) {
-        fail(ProbeWorkerAnswer::Outcome::WorkerLost);
+        fail(ProbeWorkerAnswer::Outcome::Garbled);
         return false;
     }
     if (frame.state == ProbeFrame::State::Incomplete)
@@ -143,7 +162,8 @@ void ProbeWorker::onFinished()
     m_ended = true;
     if (wasBusy) {
         ProbeWorkerAnswer answer;
-        answer.outcome = ProbeWorkerAnswer::Outcome::WorkerLost;
+        answer.outcome = exitCode == OutOfMemoryExit ? ProbeWorkerAnswer::Outcome::OutOfMemory
+                                                     : ProbeWorkerAnswer::Outcome::WorkerLost;
         emit answered(answer);
     }
     emit ended(exitCode);

@@ -17,7 +17,8 @@ bool CouldNotRun(int exitCode)
     return exitCode == 126 || exitCode == 127;
 }
 
-// A helper whose workers die this many times in a row before any of them answered is not used.
+// A helper whose workers die this many times in a row before any of them answered, or write what
+// is not an answer this many times in a row, is not used.
 constexpr int DeathsBeforeGivingUp = 3;
 
 QHash<QString, QPointer<ProbeWorkerPool>> &Pools()
@@ -256,23 +257,49 @@ void ProbeWorkerPool::workerEnded(ProbeWorker *process, int exitCode)
     m_lost.remove(process);
     removeWorker(process);
 
-    if (!m_everAnswered) {
-        // No worker has answered yet: the helper may be what fails, not the file. The file goes
-        // to the back of the line, so that the next worker tries another one first; a helper
-        // whose workers keep dying is given up and its files go the other way.
-        if (request.ticket != 0)
-            m_waiting.push_back(std::move(request));
-        if (CouldNotRun(exitCode) || ++m_deathsInARow >= DeathsBeforeGivingUp) {
-            giveUp(QStringLiteral("it ends without answering, exit status %1").arg(exitCode));
+    // A file too large for a worker's memory fails alone, whenever it comes.
+    if (outcome == ProbeWorkerAnswer::Outcome::OutOfMemory) {
+        ProbeWorkerAnswer answer;
+        answer.outcome = outcome;
+        deliver(request, answer);
+        dispatch();
+        return;
+    }
+    const bool garbled = outcome == ProbeWorkerAnswer::Outcome::Garbled;
+    if (!m_everAnswered || garbled) {
+        // No worker has answered yet, or this one wrote nonsense: the helper may be what fails,
+        // not the file. A helper whose workers keep failing so is given up and its files go the
+        // other way. Before any answer the file goes to the back of the line, so that the next
+        // worker tries another one first; a file that got nonsense is probed the other way.
+        const bool givingUp = CouldNotRun(exitCode) || ++m_deathsInARow >= DeathsBeforeGivingUp;
+        if (request.ticket != 0) {
+            if (givingUp || !garbled) {
+                m_waiting.push_back(std::move(request));
+            } else {
+                ProbeWorkerAnswer answer;
+                answer.outcome = ProbeWorkerAnswer::Outcome::Unavailable;
+                deliver(request, answer);
+            }
+        }
+        if (givingUp) {
+            giveUp(garbled ? QStringLiteral("its workers write what is not an answer")
+                           : QStringLiteral("it ends without answering, exit status %1").arg(exitCode));
             return;
         }
         dispatch();
         return;
     }
     if (request.ticket != 0) {
-        ProbeWorkerAnswer answer;
-        answer.outcome = outcome;
-        deliver(request, answer);
+        if (outcome == ProbeWorkerAnswer::Outcome::WorkerLost && !request.retried) {
+            // A worker dies of what is done to it too (killed, stopped): a fresh one tries the
+            // file once more before it is given up, ahead of the files waiting.
+            request.retried = true;
+            m_waiting.push_front(std::move(request));
+        } else {
+            ProbeWorkerAnswer answer;
+            answer.outcome = outcome;
+            deliver(request, answer);
+        }
     }
     dispatch();
 }

@@ -16,9 +16,11 @@
 // The probe workers (tessivo-probe, beside the transcoder in the program folder) shared by all
 // probes of the program: up to one worker per core, the first started when a file comes, another
 // when files have waited a while on busy workers, each left to end after a minute without work. Files are handed out in the order they were
-// asked for. A worker that dies or is killed is replaced for the files after it. When the helper
-// is missing or cannot be run, the pool says so once in the log and every probe goes back to the
-// transcoder, one process a file.
+// asked for. A worker that dies or is killed is replaced; its file is tried once more by a fresh
+// worker, then answered WorkerLost. A file whose worker wrote what is not an answer is answered
+// Unavailable. When the helper is missing or cannot be run, or its workers die before any has
+// answered or write nonsense three times in a row, the pool says so once in the log and every
+// probe goes back to the transcoder, one process a file.
 class ProbeWorkerPool : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
         QPointer<QObject> context;
         AnswerHandler handler;
         bool headerOnly = false;
+        bool retried = false; // a worker died on it once already
     };
     struct Worker
     {
@@ -99,6 +102,7 @@ private:
     int m_workerLimit;
     bool m_usable = true;
     bool m_everAnswered = false;
+    // Workers that died before any had answered, or wrote what is not an answer, since the last answer.
     int m_deathsInARow = 0;
     bool m_dispatching = false;
     Ticket m_nextTicket = 1;

@@ -188,6 +188,7 @@ bool TranscoderProbe::start(const QString &program, const QString &inputPath)
     m_report.clear();
     m_details.clear();
     m_timedOut = false;
+    m_failure = Failure::None;
     m_pool = ProbeWorkerPool::ForTranscoder(program);
     if (!m_pool)
         return startTranscoder();
@@ -218,6 +219,7 @@ void TranscoderProbe::workerAnswered(const ProbeWorkerAnswer &answer)
     m_ticket = 0;
     switch (answer.outcome) {
     case ProbeWorkerAnswer::Outcome::Unavailable:
+    case ProbeWorkerAnswer::Outcome::Garbled:
         // The helper cannot be used: the transcoder probes this file as it did before.
         m_pool = nullptr;
         if (!startTranscoder())
@@ -225,9 +227,15 @@ void TranscoderProbe::workerAnswered(const ProbeWorkerAnswer &answer)
         return;
     case ProbeWorkerAnswer::Outcome::TimedOut:
         m_timedOut = true;
+        m_failure = Failure::TimedOut;
         emit done(QString());
         return;
     case ProbeWorkerAnswer::Outcome::WorkerLost:
+        m_failure = Failure::WorkerLost;
+        emit done(QString());
+        return;
+    case ProbeWorkerAnswer::Outcome::OutOfMemory:
+        m_failure = Failure::OutOfMemory;
         emit done(QString());
         return;
     case ProbeWorkerAnswer::Outcome::Answered:
@@ -267,5 +275,6 @@ void TranscoderProbe::chunkRead(const QByteArray &chunk)
 void TranscoderProbe::timeLimitReached()
 {
     m_timedOut = true;
+    m_failure = Failure::TimedOut;
     m_process->StopTranscoder();
 }

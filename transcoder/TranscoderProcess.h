@@ -88,6 +88,15 @@ class TranscoderProbe : public QObject
     Q_OBJECT
 
 public:
+    // Why a probe gave no report.
+    enum class Failure {
+        None,
+        TimedOut,   // it ran past the time limit
+        WorkerLost, // the probe workers died on the file, twice
+        OutOfMemory // the file took more memory than a probe worker may have
+    };
+    Q_ENUM(Failure)
+
     static constexpr qsizetype DefaultReportLimit = 1024 * 1024;
     static constexpr int DefaultTimeLimitMs = 20000;
 
@@ -114,6 +123,8 @@ public:
     const QString &inputPath() const { return m_inputPath; }
     // The last run was stopped by the time limit (its report is then empty).
     bool timedOut() const { return m_timedOut; }
+    // Why the last run gave no report; None also when the transcoder reported nothing of use.
+    Failure failure() const { return m_failure; }
     // The streams and chapters of the file, one line each, when a probe worker answered; empty
     // otherwise (see ProbeDetails).
     const QByteArray &details() const { return m_details; }
@@ -138,6 +149,7 @@ private:
     QByteArray m_details;
     QString m_inputPath;
     bool m_timedOut = false;
+    Failure m_failure = Failure::None;
     bool m_urgent = false;
     bool m_headerOnly = false;
 };

@@ -911,6 +911,18 @@
         <source>Adding files to the Task List: %1 of %2</source>
         <translation>Dateien werden zur Aufgabenliste hinzugefügt: %1 von %2</translation>
     </message>
+    <message>
+        <source>Not probed: its probe ran out of time.</source>
+        <translation>Nicht untersucht: die Untersuchung hat zu lange gedauert.</translation>
+    </message>
+    <message>
+        <source>Not probed: the probe ended twice while reading this file.</source>
+        <translation>Nicht untersucht: die Untersuchung brach beim Lesen dieser Datei zweimal ab.</translation>
+    </message>
+    <message>
+        <source>Not probed: the file needs more memory than a probe may take.</source>
+        <translation>Nicht untersucht: die Datei braucht mehr Speicher, als eine Untersuchung belegen darf.</translation>
+    </message>
 </context>
 <context>
     <name>TaskQueueFile</name>
