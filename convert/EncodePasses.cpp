@@ -544,8 +544,9 @@ SizeCorrection PlanSizeCorrection(const EncodeRequest &request, const EncodePlan
     correction.videoBitRate = CorrectedVideoBitRate(plan.videoBitRate, sizeBytes, target, request.seconds);
     const qint64 most = MaximumVideoBitRate(codec);
     const QString encoder = codec.isEmpty() ? QStringLiteral("the encoder") : codec;
-    // An encoder that left most of the bits unspent found no use for them: more would go unspent too.
-    if (sizeBytes * 2 < target)
+    // Rate control misses by a few percent; an encoder that spent less than a quarter of the bits
+    // found no use for them, and more would go unspent too.
+    if (sizeBytes * 4 < target)
         skip(QT_TRANSLATE_NOOP("EncodePasses",
                                "The output came out at %1 % of the target size: %3 left most of the bits "
                                "unspent, and %2 kb/s would not be spent either, so it is not encoded once more."),
