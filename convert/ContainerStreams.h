@@ -34,6 +34,9 @@ struct ContainerStreams
     // Languages are kept as QuickTime's language numbers, whose list names some languages by their
     // other ISO 639-2 code ("ger", not "deu"); a code not in the list is lost.
     bool quickTimeLanguages = false;
+    // The muxer writes a timecode track of its own from the video's timecode, which ffmpeg reads
+    // from the input's timecode track: that track is not copied, and not lost either.
+    bool timecodeTrack = false;
 };
 
 // The rules of the container an output extension names (".mp4" or "MP4"). A container not in the

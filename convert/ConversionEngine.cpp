@@ -440,10 +440,16 @@ ConversionEngine::PreparedCommand ConversionEngine::prepareCommand(int index)
             const QString map = QStringLiteral("0:%1").arg(stream.index);
             if (stream.kind == QLatin1String("video") && parts.firstVideoMap.isEmpty())
                 parts.firstVideoMap = map;
-            if (stream.kind == QLatin1String("audio") && parts.firstAudioMap.isEmpty())
+            if (stream.kind == QLatin1String("audio") && parts.firstAudioMap.isEmpty()) {
                 parts.firstAudioMap = map;
+                parts.audioChannels = stream.channels;
+            }
             parts.audioStreams += stream.kind == QLatin1String("audio") ? 1 : 0;
         }
+        // The input's own streams tell whether it has a picture at all.
+        parts.picture = !state.job.streams.known
+                        || std::any_of(state.job.streams.streams.cbegin(), state.job.streams.streams.cend(),
+                                       [](const ProbeStream &stream) { return stream.kind == QLatin1String("video"); });
     }
     const QString options = TranscoderTaskOptions(state.job.start, state.job.lengthLimit);
     state.commandLine = ConversionCommand(hardware.inputOptions, state.job.inputPath, streams, arguments, options,
@@ -536,11 +542,26 @@ bool ConversionEngine::continuePasses(int index)
                                .arg(percent, 0, 'f', 1));
             return false;
         }
+        const SizeCorrection correction = PlanSizeCorrection(state.encode, state.plan, size);
+        if (!correction.skipped.isEmpty()) {
+            addNote(index, correction.skipped);
+            if (state.phase != Phase::Converting || m_stopping)
+                return true;
+            if (size > target) {
+                endJob(index, JobOutcome::Failed,
+                       tr("The output came out at %1 % of the target size, over it, and is not kept.")
+                           .arg(percent, 0, 'f', 1));
+                return true;
+            }
+            return false;
+        }
         state.retried = true;
-        state.encode.videoBitRate = CorrectedVideoBitRate(state.plan.videoBitRate, size, target, state.encode.seconds);
-        addNote(index, tr("The output came out at %1 % of the target size: encoding once more at %2 kb/s.")
-                           .arg(percent, 0, 'f', 1)
-                           .arg(state.encode.videoBitRate / 1000));
+        state.encode.videoBitRate = correction.videoBitRate;
+        state.encode.audioBitRate = correction.audioBitRate;
+        addNote(index,
+                tr("The output came out at %1 % of the target size: encoding once more at %2 kb/s.")
+                    .arg(percent, 0, 'f', 1)
+                    .arg((correction.audioBitRate > 0 ? correction.audioBitRate : correction.videoBitRate) / 1000));
         if (state.phase != Phase::Converting || m_stopping)
             return true;
         encodeOnceMore(index);
@@ -724,7 +745,9 @@ void ConversionEngine::transcoderEnded(int index, int exitCode, bool crashed, co
     if ((crashed || exitCode != 0) && writeError.isEmpty() && retryInOnePass(index, crashed))
         return;
     if (crashed || exitCode != 0) {
-        QString reason = writeError.isEmpty() ? lastErrorLine : writeError;
+        QString reason = writeError.isEmpty() ? FailureLine(state.passOutput) : writeError;
+        if (reason.isEmpty())
+            reason = lastErrorLine;
         if (reason.isEmpty())
             reason = crashed ? tr("The transcoder ended abnormally.")
                              : tr("The transcoder ended with exit status %1.").arg(exitCode);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -121,6 +122,35 @@ QString WriteErrorLine(const QByteArray &output)
                 if (line.contains(sign))
                     return QString::fromUtf8(line).trimmed();
             }
+        }
+    }
+    return {};
+}
+
+QString FailureLine(const QByteArray &output)
+{
+    // What ffmpeg 5.1 prints after the line that names the cause, as runs here showed: a picture
+    // size the scaler refuses ("Picture size 99999x99999 is invalid") is followed by the filter
+    // graph giving up, the audio encoder closing early and the summary. (An encoder that refuses
+    // its settings is named by the line about the stream it could not open, kept as the reason.)
+    static const char *const Aftermath[] = {"Conversion failed!",
+                                            "Error reinitializing filters!",
+                                            "Failed to inject frame into filter network",
+                                            "Error while processing the decoded data for stream",
+                                            "Error while filtering",
+                                            "frames left in the queue on closing",
+                                            "] Qavg:"};
+    const QList<QByteArray> lines = output.split('\n');
+    for (auto piece = lines.crbegin(); piece != lines.crend(); ++piece) {
+        const QList<QByteArray> parts = piece->split('\r');
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+            const QByteArray line = part->trimmed();
+            if (line.isEmpty() || part->front() == ' ' || part->front() == '\t')
+                continue;
+            const bool after = std::any_of(std::begin(Aftermath), std::end(Aftermath),
+                                           [&line](const char *sign) { return line.contains(sign); });
+            if (!after)
+                return QString::fromUtf8(line);
         }
     }
     return {};

@@ -47,3 +47,8 @@ QStringList RemoveStaleTemporaryFiles(const QString &folder);
 // left on device", "Error writing trailer of ..."); empty when there is none. Indented lines
 // (metadata, whose values may hold any text) are not looked at.
 QString WriteErrorLine(const QByteArray &output);
+
+// The line of a failed transcoder's output that names why it failed: the last one that is not
+// part of what ffmpeg prints after the cause (the summary, the filters and encoders closing down).
+// Empty when there is none. Indented lines are not looked at.
+QString FailureLine(const QByteArray &output);

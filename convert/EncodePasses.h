@@ -36,6 +36,8 @@ struct ConversionParts
     QString firstVideoMap; // the "-map" value of the first video stream taken; empty: not known
     QString firstAudioMap; // likewise for audio
     int audioStreams = 1;  // audio streams the output holds
+    int audioChannels = 0; // the first audio stream's channels in the input; 0: not known
+    bool picture = true;   // the input has a picture to take; false only when known to have none
     QStringList profile;   // the profile's words
     QStringList taskOptions; // "-ss", "-t"
     QString output;
@@ -63,6 +65,7 @@ struct EncodeRequest
     QString passLog;     // the prefix of the pass log files, the job's own
     std::optional<MeasuredLoudness> loudness; // once the measuring pass has run
     qint64 videoBitRate = 0; // bits a second; 0: from the target size
+    qint64 audioBitRate = 0; // bits a second of each audio stream, for an output without a picture
     // One pass even where the encoder has two: its second pass could not spend the bits asked for.
     bool onePass = false;
 };
@@ -73,6 +76,8 @@ struct EncodePlan
     QString refusal;      // why the job cannot run at all; empty when it can
     QStringList notes;    // what the user should know
     qint64 videoBitRate = 0; // the video bit rate the target size asks for; 0: none
+    // Without a picture the target size sets each audio stream's bit rate instead; 0: none.
+    qint64 audioBitRate = 0;
     bool checksSize = false; // the result must fall within the target size's band
 };
 
@@ -87,6 +92,19 @@ EncodePlan PlanEncodePasses(const EncodeRequest &request);
 // The bit rate to use when the output came out at sizeBytes instead of the target: lowered (or
 // raised) by the miss, spread over the seconds.
 qint64 CorrectedVideoBitRate(qint64 videoBitRate, qint64 sizeBytes, qint64 targetBytes, double seconds);
+// Whether an output that missed the target size is encoded once more, and at which bit rate.
+struct SizeCorrection
+{
+    qint64 videoBitRate = 0; // for EncodeRequest::videoBitRate
+    qint64 audioBitRate = 0; // for EncodeRequest::audioBitRate
+    QString skipped;         // why another pass would not help; empty when it runs
+};
+
+// The pass that brings an output of sizeBytes nearer to the target, or why there is none: the
+// encoder left most of the bits unspent, the rate would be more than the encoder takes, or it
+// has no rate nearer to the target than the one it ran at.
+SizeCorrection PlanSizeCorrection(const EncodeRequest &request, const EncodePlan &plan, qint64 sizeBytes);
+
 // At most the target and at least 95 % of it.
 bool WithinTargetSize(qint64 sizeBytes, qint64 targetBytes);
 

@@ -124,6 +124,14 @@ StreamMapping MapStreams(const ProbeDetails &details, const ContainerStreams &ru
         } else if (kind == QLatin1String("data") && stream.codec == QLatin1String("bin_data") && details.chapters > 0) {
             // MP4 keeps its chapters in a text track that reads as a data stream; the chapters
             // themselves are taken (or reported) below.
+        } else if (kind == QLatin1String("data") && rules.timecodeTrack && keepVideo && videoMapped
+                   && (stream.codec == QLatin1String("tmcd") || stream.codec == QLatin1String("none"))) {
+            // A timecode track reads as a data stream of no codec ffmpeg knows.
+            mapping.notes << Translated(QT_TRANSLATE_NOOP("StreamMapping",
+                                                          "Stream %1 (timecode) is not copied: %2 writes "
+                                                          "a timecode track of its own from the video's timecode"))
+                                 .arg(stream.index)
+                                 .arg(rules.container.toUpper());
         } else {
             mapping.notes << LeftOut(
                 QT_TRANSLATE_NOOP("StreamMapping", "Stream %1 (%2) cannot be stored in %3: left out"), stream, rules);

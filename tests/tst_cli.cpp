@@ -388,6 +388,23 @@ private slots:
         QTest::newRow("a choice of a parameter by caption, by value and as text of one's own")
             << profile + QStringList{"--set", "Video Size=640X480", "--set", "bit rate=500k", "--target-size", "30M", "CLIPS/b.avi"}
             << 0 << QStringList{"b.mp4=2"} << QStringList{} << "\\[1/1\\] Complete" << "";
+        // The line that names the cause, not the audio encoder closing down after it.
+        QTest::newRow("a picture size the scaler refuses")
+            << profile + QStringList{"--set", "Video Size=99999x99999", "CLIPS/b.avi"} << 1 << QStringList{}
+            << QStringList{} << ""
+            << "] Picture size 99999x99999 is invalid\n";
+        QTest::newRow("a target size no encoder reaches, refused before it runs")
+            << profile + QStringList{"--target-size", "999G", "CLIPS/b.avi"} << 1 << QStringList{} << QStringList{}
+            << ""
+            << "[1/1] Failed CLIPS/b.avi: The target size of 999 GB is too large for 2.0 s: it asks for ";
+        QTest::newRow("sound alone meets a target size through its bit rate")
+            << profile + QStringList{"--target-size", "30k", "CLIPS/tone.flac"} << 0 << QStringList{"tone.mp4=2"}
+            << QStringList{} << "\\[1/1\\] Complete"
+            << "";
+        QTest::newRow("a target size the sound cannot reach")
+            << profile + QStringList{"--target-size", "5M", "CLIPS/tone.flac"} << 1 << QStringList{} << QStringList{}
+            << ""
+            << "[1/1] Failed CLIPS/tone.flac: The target size of 5 MB is too large for 2.0 s: it asks for ";
         QTest::newRow("a choice the parameter does not have")
             << profile + QStringList{"--set", "Quality=Best", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
             << "Quality has no choice \"Best\"; the choices: High, Good, Small, Bit rate";

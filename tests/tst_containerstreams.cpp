@@ -202,7 +202,8 @@ private slots:
                "-disposition:s:0 -default"
             << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in MP4: left out",
                            "Subtitle 6 (hdmv_pgs_subtitle, eng) cannot be stored in MP4: left out",
-                           "Stream 7 (tmcd) cannot be stored in MP4: left out"};
+                           "Stream 7 (timecode) is not copied: MP4 writes a timecode track of its own from the "
+                           "video's timecode"};
         QTest::newRow("webm as WebVTT") << SourceDetails << ".webm" << all << true
                                         << "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -map 0:4 -c:s webvtt -disposition:s:0 -default"
                                         << QStringList{"Attachment 5 (ttf, font.ttf) cannot be stored in WEBM: left out"};
@@ -235,6 +236,15 @@ private slots:
                                                                "stream\tindex=1\tkind=attachment\tcodec=none\tfilename=notes.txt\n")
                                                  << ".mp4" << all << true << "-map 0:0"
                                                  << QStringList{"Attachment 1 (notes.txt) cannot be stored in MP4: left out"};
+        // The probe worker's description of a MOV's timecode track.
+        const QByteArray timecode = "stream\tindex=0\tkind=video\tcodec=h264\nstream\tindex=1\tkind=audio\tcodec=aac\n"
+                                    "stream\tindex=2\tkind=data\tcodec=none\tlanguage=eng\n";
+        QTest::newRow("a timecode track into MOV")
+            << timecode << ".mov" << all << true << "-map 0:0 -map 0:1"
+            << QStringList{"Stream 2 (timecode) is not copied: MOV writes a timecode "
+                           "track of its own from the video's timecode"};
+        QTest::newRow("a timecode track into MKV") << timecode << ".mkv" << all << true << "-map 0:0 -map 0:1"
+                                                   << QStringList{"Stream 2 (eng) cannot be stored in MKV: left out"};
         QTest::newRow("data stream without chapters") << QByteArray("stream\tindex=0\tkind=video\tcodec=h264\n"
                                                                     "stream\tindex=1\tkind=data\tcodec=bin_data\n")
                                                       << ".mp4" << all << true << "-map 0:0"

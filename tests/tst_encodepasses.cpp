@@ -1,7 +1,12 @@
 // The passes a job runs for a target size and for loudness, as golden command lines, and the
 // reading of loudnorm's report.
 #include "convert/EncodePasses.h"
+#include "tests/support/ProgramFolder.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,13 +43,69 @@ QString Described(const EncodePlan &plan)
 
 const MeasuredLoudness Measured{-35.12, -38.4, 0.5, -45.3, 0.21};
 
+// Runs ffmpeg with the arguments; its standard error, or nothing when it failed.
+std::optional<QByteArray> Ffmpeg(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(FfmpegPath(), QStringList{"-hide_banner", "-nostats"} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        qWarning("ffmpeg %s failed: %s", qPrintable(arguments.join(' ')), ffmpeg.readAll().constData());
+        return std::nullopt;
+    }
+    return ffmpeg.readAll();
+}
+
+// The integrated loudness of a file as ffmpeg's EBU R128 meter reads it; NaN when it cannot.
+double IntegratedLoudness(const QString &path)
+{
+    const std::optional<QByteArray> output = Ffmpeg({"-i", path, "-af", "ebur128", "-f", "null", "-"});
+    const QRegularExpressionMatch match = QRegularExpression(
+                                              QStringLiteral(
+                                                  "Summary:\\s+Integrated loudness:\\s+I:\\s+(-?[0-9.]+) LUFS"))
+                                              .match(QString::fromUtf8(output.value_or(QByteArray())));
+    return match.hasMatch() ? match.captured(1).toDouble() : qQNaN();
+}
+
+// Runs the plan's passes as the engine does: the measurement first, then the passes planned with
+// what it found. The plan of the last pass run.
+EncodePlan RunPasses(EncodeRequest request)
+{
+    EncodePlan plan = PlanEncodePasses(request);
+    if (!plan.refusal.isEmpty())
+        return plan;
+    if (plan.passes.first().kind == EncodePass::Kind::MeasureLoudness) {
+        const std::optional<QByteArray> output = Ffmpeg(plan.passes.first().arguments);
+        request.loudness = ParseLoudnormReport(output.value_or(QByteArray()));
+        if (!request.loudness)
+            return plan;
+        plan = PlanEncodePasses(request);
+        plan.passes.removeFirst();
+    }
+    for (const EncodePass &pass : plan.passes) {
+        if (!Ffmpeg(pass.arguments))
+            break;
+    }
+    return plan;
+}
+
 } // namespace
 
 class TestEncodePasses : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_clips;
+
 private Q_SLOTS:
+    void initTestCase();
+    void loudnessOfTheSoundAsEncoded_data();
+    void loudnessOfTheSoundAsEncoded();
+    void soundOnlyTargetSize_data();
+    void soundOnlyTargetSize();
+    void sizeCorrection_data();
+    void sizeCorrection();
     void passes_data();
     void passes();
     void loudnormReport_data();
@@ -52,6 +113,198 @@ private Q_SLOTS:
     void correctedBitRateLandsInTheBand_data();
     void correctedBitRateLandsInTheBand();
 };
+
+void TestEncodePasses::initTestCase()
+{
+    // 5.1 with a different sound in every channel: tones, and noise in the surround ones, which a
+    // downmix weighs otherwise than the meter does.
+    QVERIFY(Ffmpeg({"-f",
+                    "lavfi",
+                    "-i",
+                    "sine=f=220:d=3",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "sine=f=440:d=3",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "sine=f=660:d=3",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "sine=f=60:d=3",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "anoisesrc=d=3:a=0.3:c=pink",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "anoisesrc=d=3:a=0.2:c=white:seed=7",
+                    "-filter_complex",
+                    "[0][1][2][3][4][5]join=inputs=6:channel_layout=5.1[a]",
+                    "-map",
+                    "[a]",
+                    "-c:a",
+                    "flac",
+                    m_clips.filePath(QStringLiteral("surround.mkv"))}));
+    // Sound alone, as an .m4a holds it.
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "anoisesrc=d=3:a=0.2:c=pink", "-ac", "2", "-c:a", "aac", "-b:a", "256k",
+                    m_clips.filePath(QStringLiteral("song.m4a"))}));
+}
+
+void TestEncodePasses::loudnessOfTheSoundAsEncoded_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<double>("target");
+
+    QTest::newRow("MP3 mixes 5.1 down, -16") << " -vn -c:a libmp3lame -b:a 160k"
+                                             << "out.mp3" << -16.0;
+    QTest::newRow("MP3 mixes 5.1 down, -23") << " -vn -c:a libmp3lame -b:a 160k"
+                                             << "out.mp3" << -23.0;
+    QTest::newRow("Channels stereo, -16") << " -vn -c:a aac -ac 2"
+                                          << "out.m4a" << -16.0;
+    QTest::newRow("Channels stereo, -23") << " -vn -c:a aac -ac 2"
+                                          << "out.m4a" << -23.0;
+    QTest::newRow("mono at 22050 Hz, half the volume") << " -vn -c:a aac -ar 22050 -ac 1 -af volume=0.5"
+                                                       << "out.m4a" << -16.0;
+    QTest::newRow("5.1 kept") << " -vn -c:a aac"
+                              << "out.m4a" << -23.0;
+}
+
+void TestEncodePasses::loudnessOfTheSoundAsEncoded()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, output);
+    QFETCH(double, target);
+    EncodeRequest request;
+    request.command.input = m_clips.filePath(QStringLiteral("surround.mkv"));
+    request.command.streams = QStringList{"-map", "0:0"};
+    request.command.firstAudioMap = QStringLiteral("0:0");
+    request.command.audioChannels = 6;
+    request.command.picture = false;
+    request.command.profile = profile.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    request.command.output = m_clips.filePath(output);
+    request.choices.loudness = target;
+    request.seconds = 3;
+    RunPasses(request);
+    const double measured = IntegratedLoudness(request.command.output);
+    QVERIFY2(qAbs(measured - target) <= 1.0, qPrintable(QStringLiteral("%1 LUFS").arg(measured)));
+}
+
+void TestEncodePasses::soundOnlyTargetSize_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<QString>("refusal"); // empty: the output lands within the band
+
+    const QString mp4 = QStringLiteral(" -c:v libx264 -c:a aac -b:a 128k");
+    QTest::newRow("AAC in MP4, the video profile's bit rate replaced") << mp4 << "out.mp4" << qint64(40'000) << "";
+    QTest::newRow("Opus in Matroska") << " -c:v libvpx-vp9 -c:a libopus"
+                                      << "out.mkv" << qint64(30'000) << "";
+    QTest::newRow("below what AAC takes") << mp4 << "out.mp4" << qint64(2'000)
+                                          << "The target size of 0.002 MB is too small for 3.0 s: it leaves 3 kb/s for "
+                                             "the sound, and aac takes at least 32 kb/s.";
+    QTest::newRow("above what AAC writes") << mp4 << "out.mp4" << qint64(1'000'000)
+                                           << "The target size of 1 MB is too large for 3.0 s: it asks for 2584 kb/s "
+                                              "of sound, and aac writes at most 320 kb/s.";
+}
+
+void TestEncodePasses::soundOnlyTargetSize()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, output);
+    QFETCH(qint64, target);
+    QFETCH(QString, refusal);
+    EncodeRequest request;
+    request.command.input = m_clips.filePath(QStringLiteral("song.m4a"));
+    request.command.streams = QStringList{"-map", "0:0"};
+    request.command.firstAudioMap = QStringLiteral("0:0");
+    request.command.audioChannels = 2;
+    request.command.picture = false; // the mapping found none
+    request.command.profile = profile.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    request.command.output = m_clips.filePath(output);
+    request.choices.targetBytes = target;
+    request.seconds = 3;
+    request.passLog = m_clips.filePath(QStringLiteral("pass"));
+    QFile::remove(request.command.output);
+    EncodePlan plan = RunPasses(request);
+    QCOMPARE(plan.refusal, refusal);
+    if (!refusal.isEmpty())
+        return;
+    QCOMPARE(plan.passes.size(), 1);
+    qint64 size = QFileInfo(request.command.output).size();
+    // A miss is encoded once more, as the engine does: a few seconds' headers weigh in.
+    if (!WithinTargetSize(size, target)) {
+        const SizeCorrection correction = PlanSizeCorrection(request, plan, size);
+        QVERIFY2(correction.skipped.isEmpty(), qPrintable(correction.skipped));
+        request.audioBitRate = correction.audioBitRate;
+        plan = RunPasses(request);
+        size = QFileInfo(request.command.output).size();
+    }
+    QVERIFY2(WithinTargetSize(size, target),
+             qPrintable(QStringLiteral("%1 bytes at %2 b/s").arg(size).arg(plan.audioBitRate)));
+}
+
+void TestEncodePasses::sizeCorrection_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("videoRate");
+    QTest::addColumn<qint64>("audioRate");
+    QTest::addColumn<QString>("skipped");
+
+    const QString x264 = QStringLiteral(" -c:v libx264 -c:a aac -b:a 128k");
+    // 25 MB over 60 s of Matroska is 3.10 Mb/s of video; 1 MB over takes 233 kb/s off.
+    QTest::newRow("over by 4 %: once more")
+        << x264 << true << qint64(25'000'000) << qint64(26'000'000) << qint64(2'867'600) << qint64(0) << "";
+    QTest::newRow("an output that spent almost nothing of 700 MB")
+        << x264 << true << qint64(700'000'000) << qint64(120'000) << qint64(0) << qint64(0)
+        << "The output came out at 0.0 % of the target size: libx264 left most of the bits unspent, and 180918 kb/s "
+           "would not be spent either, so it is not encoded once more.";
+    QTest::newRow("SVT-AV1 would be asked for more than it takes")
+        << " -c:v libsvtav1 -c:a libopus" << true << qint64(700'000'000) << qint64(600'000'000) << qint64(0)
+        << qint64(0)
+        << "The output came out at 85.7 % of the target size: another pass would ask for 100947 kb/s, and libsvtav1 "
+           "takes "
+           "at most 100000 kb/s, so it is not encoded once more.";
+    QTest::newRow("MP3 has no rate between")
+        << " -vn -c:a libmp3lame" << false << qint64(1'000'000) << qint64(930'000) << qint64(0) << qint64(0)
+        << "The output came out at 93.0 % of the target size: libmp3lame has no bit "
+           "rate nearer to it than 112 kb/s, so it is not encoded once more.";
+    QTest::newRow("AAC under: once more, higher")
+        << " -vn -c:a aac" << false << qint64(1'000'000) << qint64(900'000) << qint64(0) << qint64(135'626) << "";
+}
+
+void TestEncodePasses::sizeCorrection()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, picture);
+    QFETCH(qint64, target);
+    QFETCH(qint64, size);
+    QFETCH(qint64, videoRate);
+    QFETCH(qint64, audioRate);
+    QFETCH(QString, skipped);
+    EncodeRequest request;
+    request.command = Parts(profile);
+    request.command.picture = picture;
+    request.command.audioStreams = 1;
+    request.choices.targetBytes = target;
+    request.seconds = 60;
+    const EncodePlan plan = PlanEncodePasses(request);
+    QVERIFY2(plan.refusal.isEmpty(), qPrintable(plan.refusal));
+    const SizeCorrection correction = PlanSizeCorrection(request, plan, size);
+    QCOMPARE(correction.skipped, skipped);
+    if (skipped.isEmpty()) {
+        QCOMPARE(correction.videoBitRate, videoRate);
+        QCOMPARE(correction.audioBitRate, audioRate);
+    }
+}
 
 void TestEncodePasses::passes_data()
 {
@@ -78,9 +331,11 @@ void TestEncodePasses::passes_data()
     QTest::newRow("loudness, measured; the profile's channels in both")
         << x264 + " -ac 1" << mkv << qint64(0) << -23.0 << true
         << "-y -i /in/c.mp4 -map 0:1 -ss 00:00:10 -t 60 -vn -sn -dn -ac 1 "
-           "-af volume=1.5,loudnorm=I=-23:TP=-1.5:LRA=11:print_format=json -f null -\n"
+           "-af volume=1.5,aformat=channel_layouts=1c,loudnorm=I=-23:TP=-1.5:LRA=11:print_format=json -f null -\n"
            "-y -i /in/c.mp4 -map 0:0 -map 0:1 -map 0:2 -c:v libx264 -b:v 1000k -c:a aac -b:a 128k -ac 1 "
-           "-af volume=1.5,loudnorm=I=-23:TP=-1.5:LRA=11:measured_I=-35.12:measured_TP=-38.40:measured_LRA=0.50:"
+           "-af "
+           "volume=1.5,aformat=channel_layouts=1c,loudnorm=I=-23:TP=-1.5:LRA=11:measured_I=-35.12:measured_TP=-38.40:"
+           "measured_LRA=0.50:"
            "measured_thresh=-45.30:offset=0.21:linear=true -ar 48000 -ss 00:00:10 -t 60 /o/.c.part-7.mkv";
     // 25 MB * 0.97 less 550 B/s of Matroska for 60 s, as bits a second, less two tracks of 128 kb/s.
     QTest::newRow("target size, x264: two passes, the Bit Rate choice replaced")

@@ -114,6 +114,30 @@
         <source>%1 has no two-pass mode here: converted in one pass at %2 kb/s.</source>
         <translation>%1 hat hier keinen Zwei-Durchgang-Modus: in einem Durchgang mit %2 kb/s umgewandelt.</translation>
     </message>
+    <message>
+        <source>The target size of %1 is too large for %2 s: it asks for %3 kb/s of video, and %4 takes at most %5 kb/s.</source>
+        <translation>Die Zielgröße %1 ist zu groß für %2 s: sie verlangt %3 kb/s für das Video, und %4 nimmt höchstens %5 kb/s.</translation>
+    </message>
+    <message>
+        <source>The target size of %1 is too small for %2 s: it leaves %3 kb/s for the sound, and %4 takes at least %5 kb/s.</source>
+        <translation>Die Zielgröße %1 ist zu klein für %2 s: sie lässt %3 kb/s für den Ton, und %4 nimmt mindestens %5 kb/s.</translation>
+    </message>
+    <message>
+        <source>The target size of %1 is too large for %2 s: it asks for %3 kb/s of sound, and %4 writes at most %5 kb/s.</source>
+        <translation>Die Zielgröße %1 ist zu groß für %2 s: sie verlangt %3 kb/s für den Ton, und %4 schreibt höchstens %5 kb/s.</translation>
+    </message>
+    <message>
+        <source>The output came out at %1 % of the target size: %3 has no bit rate nearer to it than %2 kb/s, so it is not encoded once more.</source>
+        <translation>Die Ausgabe erreichte %1 % der Zielgröße: %3 hat keine Bitrate, die ihr näher kommt als %2 kb/s, daher wird nicht noch einmal kodiert.</translation>
+    </message>
+    <message>
+        <source>The output came out at %1 % of the target size: %3 left most of the bits unspent, and %2 kb/s would not be spent either, so it is not encoded once more.</source>
+        <translation>Die Ausgabe erreichte %1 % der Zielgröße: %3 hat die meisten Bits nicht genutzt und würde auch %2 kb/s nicht nutzen, daher wird nicht noch einmal kodiert.</translation>
+    </message>
+    <message>
+        <source>The output came out at %1 % of the target size: another pass would ask for %2 kb/s, and %3 takes at most %4 kb/s, so it is not encoded once more.</source>
+        <translation>Die Ausgabe erreichte %1 % der Zielgröße: ein weiterer Durchgang verlangte %2 kb/s, und %3 nimmt höchstens %4 kb/s, daher wird nicht noch einmal kodiert.</translation>
+    </message>
 </context>
 <context>
     <name>HardwareEncoderCheck</name>
@@ -269,6 +293,10 @@
     <message>
         <source>Video %1 is shown turned by %2 degrees, which %3 cannot keep when the video is copied: it plays as it is stored</source>
         <translation>Video %1 wird um %2 Grad gedreht angezeigt, was %3 beim Kopieren des Videos nicht beibehalten kann: Es wird so abgespielt, wie es gespeichert ist</translation>
+    </message>
+    <message>
+        <source>Stream %1 (timecode) is not copied: %2 writes a timecode track of its own from the video&apos;s timecode</source>
+        <translation>Stream %1 (Timecode) wird nicht kopiert: %2 schreibt aus dem Timecode des Videos eine eigene Timecode-Spur</translation>
     </message>
 </context>
 <context>
