@@ -31,11 +31,19 @@ QByteArray ReadBack(const QString &path)
 // last word, the output. Returns the first word that would be another file, or a file option.
 QString StrayWord(const QStringList &arguments)
 {
-    static const QStringList fileOptions{QStringLiteral("i"), QStringLiteral("passlogfile"), QStringLiteral("pass"),
-                                         QStringLiteral("vstats"), QStringLiteral("vstats_file"), QStringLiteral("attach"),
-                                         QStringLiteral("dump_attachment"), QStringLiteral("filter_script"),
-                                         QStringLiteral("filter_complex_script"), QStringLiteral("sdp_file"),
-                                         QStringLiteral("progress"), QStringLiteral("report"), QStringLiteral("fpre")};
+    static const QStringList fileOptions{QStringLiteral("i"),
+                                         QStringLiteral("passlogfile"),
+                                         QStringLiteral("pass"),
+                                         QStringLiteral("vstats"),
+                                         QStringLiteral("vstats_file"),
+                                         QStringLiteral("attach"),
+                                         QStringLiteral("dump_attachment"),
+                                         QStringLiteral("filter_script"),
+                                         QStringLiteral("filter_complex_script"),
+                                         QStringLiteral("sdp_file"),
+                                         QStringLiteral("progress"),
+                                         QStringLiteral("report"),
+                                         QStringLiteral("fpre")};
     const qsizetype input = arguments.indexOf(QStringLiteral("-i"));
     if (input < 0)
         return QStringLiteral("(no input)");
@@ -79,10 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const ProfileParameter p = ReadProfileParameter(ini, i, group);
             group = p.group;
             const QStringList items = SplitItemList(p.caption);
-            shown.insert(p.name, hasTyped && i % 2 == 1
-                                     ? typed
-                                     : p.isList ? (p.index >= 0 && p.index < items.size() ? items.at(p.index) : QString())
-                                                : p.caption);
+            shown.insert(p.name, hasTyped && i % 2 == 1 ? typed
+                                 : p.isList ? (p.index >= 0 && p.index < items.size() ? items.at(p.index) : QString())
+                                            : p.caption);
         }
     }
 
@@ -93,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ++asked;
             return shown.value(name);
         });
-        const TranscoderCommand command = ConversionCommand(QStringLiteral("/in/a.avi"), arguments,
-                                                            QStringLiteral(" -ss 1 -t 2"), QStringLiteral("/out/a.mp4"));
+        const TranscoderCommand command = ConversionCommand(
+            QStringLiteral("/in/a.avi"), arguments, QStringLiteral(" -ss 1 -t 2"), QStringLiteral("/out/a.mp4"));
         FUZZ_CHECK(StrayWord(command.arguments).isEmpty());
         FUZZ_CHECK(command.arguments.last() == QLatin1String("/out/a.mp4"));
     } catch (const TessivoError &) {

@@ -61,7 +61,8 @@ void CheckStoredValue(const QString &profile, const ProfileParameter &p, const Q
     if (p.cmd.isEmpty() || value.isEmpty())
         return;
     const QString switches = Switches(p, value);
-    if (const TranscoderArgumentCheck::Finding finding = TranscoderArgumentCheck::scan(TranscoderArgumentCheck::words(switches)))
+    if (const TranscoderArgumentCheck::Finding finding = TranscoderArgumentCheck::scan(
+            TranscoderArgumentCheck::words(switches)))
         throw TessivoError(TranscoderArgumentCheck::refusal(profile, p.name, switches, finding));
 }
 

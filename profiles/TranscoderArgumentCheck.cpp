@@ -17,40 +17,104 @@ namespace {
 // The transcoder's own options that take no value.
 const QSet<QString> &Flags()
 {
-    static const QSet<QString> names{
-        QStringLiteral("L"), QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help"), QStringLiteral("-help"),
-        QStringLiteral("version"), QStringLiteral("buildconf"), QStringLiteral("formats"), QStringLiteral("muxers"),
-        QStringLiteral("demuxers"), QStringLiteral("devices"), QStringLiteral("codecs"), QStringLiteral("decoders"),
-        QStringLiteral("encoders"), QStringLiteral("bsfs"), QStringLiteral("protocols"), QStringLiteral("filters"),
-        QStringLiteral("pix_fmts"), QStringLiteral("layouts"), QStringLiteral("sample_fmts"),
-        QStringLiteral("dispositions"), QStringLiteral("colors"), QStringLiteral("sources"), QStringLiteral("sinks"),
-        QStringLiteral("hwaccels"), QStringLiteral("report"), QStringLiteral("y"), QStringLiteral("n"),
-        QStringLiteral("ignore_unknown"), QStringLiteral("stats"), QStringLiteral("copy_unknown"),
-        QStringLiteral("recast_media"), QStringLiteral("benchmark"), QStringLiteral("benchmark_all"),
-        QStringLiteral("stdin"), QStringLiteral("dump"), QStringLiteral("hex"), QStringLiteral("copyts"),
-        QStringLiteral("start_at_zero"), QStringLiteral("xerror"), QStringLiteral("auto_conversion_filters"),
-        QStringLiteral("debug_ts"), QStringLiteral("psnr"), QStringLiteral("vstats"), QStringLiteral("qphist"),
-        QStringLiteral("accurate_seek"), QStringLiteral("re"), QStringLiteral("shortest"), QStringLiteral("bitexact"),
-        QStringLiteral("copyinkf"), QStringLiteral("find_stream_info"), QStringLiteral("vn"), QStringLiteral("an"),
-        QStringLiteral("sn"), QStringLiteral("dn"), QStringLiteral("force_fps"), QStringLiteral("fix_sub_duration"),
-        QStringLiteral("hide_banner")};
+    static const QSet<QString> names{QStringLiteral("L"),
+                                     QStringLiteral("h"),
+                                     QStringLiteral("?"),
+                                     QStringLiteral("help"),
+                                     QStringLiteral("-help"),
+                                     QStringLiteral("version"),
+                                     QStringLiteral("buildconf"),
+                                     QStringLiteral("formats"),
+                                     QStringLiteral("muxers"),
+                                     QStringLiteral("demuxers"),
+                                     QStringLiteral("devices"),
+                                     QStringLiteral("codecs"),
+                                     QStringLiteral("decoders"),
+                                     QStringLiteral("encoders"),
+                                     QStringLiteral("bsfs"),
+                                     QStringLiteral("protocols"),
+                                     QStringLiteral("filters"),
+                                     QStringLiteral("pix_fmts"),
+                                     QStringLiteral("layouts"),
+                                     QStringLiteral("sample_fmts"),
+                                     QStringLiteral("dispositions"),
+                                     QStringLiteral("colors"),
+                                     QStringLiteral("sources"),
+                                     QStringLiteral("sinks"),
+                                     QStringLiteral("hwaccels"),
+                                     QStringLiteral("report"),
+                                     QStringLiteral("y"),
+                                     QStringLiteral("n"),
+                                     QStringLiteral("ignore_unknown"),
+                                     QStringLiteral("stats"),
+                                     QStringLiteral("copy_unknown"),
+                                     QStringLiteral("recast_media"),
+                                     QStringLiteral("benchmark"),
+                                     QStringLiteral("benchmark_all"),
+                                     QStringLiteral("stdin"),
+                                     QStringLiteral("dump"),
+                                     QStringLiteral("hex"),
+                                     QStringLiteral("copyts"),
+                                     QStringLiteral("start_at_zero"),
+                                     QStringLiteral("xerror"),
+                                     QStringLiteral("auto_conversion_filters"),
+                                     QStringLiteral("debug_ts"),
+                                     QStringLiteral("psnr"),
+                                     QStringLiteral("vstats"),
+                                     QStringLiteral("qphist"),
+                                     QStringLiteral("accurate_seek"),
+                                     QStringLiteral("re"),
+                                     QStringLiteral("shortest"),
+                                     QStringLiteral("bitexact"),
+                                     QStringLiteral("copyinkf"),
+                                     QStringLiteral("find_stream_info"),
+                                     QStringLiteral("vn"),
+                                     QStringLiteral("an"),
+                                     QStringLiteral("sn"),
+                                     QStringLiteral("dn"),
+                                     QStringLiteral("force_fps"),
+                                     QStringLiteral("fix_sub_duration"),
+                                     QStringLiteral("hide_banner")};
     return names;
 }
 
 // The switches that also take "no" in front ("-nostdin"), which then take no value either.
 const QSet<QString> &Switches()
 {
-    static const QSet<QString> names{
-        QStringLiteral("accurate_seek"), QStringLiteral("an"), QStringLiteral("auto_conversion_filters"),
-        QStringLiteral("autorotate"), QStringLiteral("autoscale"), QStringLiteral("benchmark"),
-        QStringLiteral("benchmark_all"), QStringLiteral("bitexact"), QStringLiteral("copy_unknown"),
-        QStringLiteral("copyinkf"), QStringLiteral("copyts"), QStringLiteral("debug_ts"), QStringLiteral("dn"),
-        QStringLiteral("dump"), QStringLiteral("find_stream_info"), QStringLiteral("fix_sub_duration"),
-        QStringLiteral("force_fps"), QStringLiteral("hex"), QStringLiteral("hide_banner"),
-        QStringLiteral("ignore_unknown"), QStringLiteral("n"), QStringLiteral("psnr"), QStringLiteral("qphist"),
-        QStringLiteral("re"), QStringLiteral("recast_media"), QStringLiteral("report"), QStringLiteral("shortest"),
-        QStringLiteral("sn"), QStringLiteral("start_at_zero"), QStringLiteral("stats"), QStringLiteral("stdin"),
-        QStringLiteral("vn"), QStringLiteral("xerror"), QStringLiteral("y")};
+    static const QSet<QString> names{QStringLiteral("accurate_seek"),
+                                     QStringLiteral("an"),
+                                     QStringLiteral("auto_conversion_filters"),
+                                     QStringLiteral("autorotate"),
+                                     QStringLiteral("autoscale"),
+                                     QStringLiteral("benchmark"),
+                                     QStringLiteral("benchmark_all"),
+                                     QStringLiteral("bitexact"),
+                                     QStringLiteral("copy_unknown"),
+                                     QStringLiteral("copyinkf"),
+                                     QStringLiteral("copyts"),
+                                     QStringLiteral("debug_ts"),
+                                     QStringLiteral("dn"),
+                                     QStringLiteral("dump"),
+                                     QStringLiteral("find_stream_info"),
+                                     QStringLiteral("fix_sub_duration"),
+                                     QStringLiteral("force_fps"),
+                                     QStringLiteral("hex"),
+                                     QStringLiteral("hide_banner"),
+                                     QStringLiteral("ignore_unknown"),
+                                     QStringLiteral("n"),
+                                     QStringLiteral("psnr"),
+                                     QStringLiteral("qphist"),
+                                     QStringLiteral("re"),
+                                     QStringLiteral("recast_media"),
+                                     QStringLiteral("report"),
+                                     QStringLiteral("shortest"),
+                                     QStringLiteral("sn"),
+                                     QStringLiteral("start_at_zero"),
+                                     QStringLiteral("stats"),
+                                     QStringLiteral("stdin"),
+                                     QStringLiteral("vn"),
+                                     QStringLiteral("xerror"),
+                                     QStringLiteral("y")};
     return names;
 }
 
@@ -68,8 +132,7 @@ const QSet<QString> &FileOptions()
         QStringLiteral("qsv_device"), QStringLiteral("init_hw_device"), QStringLiteral("hwaccel_device"),
         QStringLiteral("sources"), QStringLiteral("sinks"),
         // codecs ("-stats" itself is the transcoder's progress switch)
-        QStringLiteral("omx_libname"), QStringLiteral("omx_libprefix"),
-        QStringLiteral("ifo_palette"),
+        QStringLiteral("omx_libname"), QStringLiteral("omx_libprefix"), QStringLiteral("ifo_palette"),
         // muxers
         QStringLiteral("segment_list"), QStringLiteral("segment_header_filename"),
         QStringLiteral("hls_segment_filename"), QStringLiteral("hls_key_info_file"),
@@ -85,11 +148,18 @@ const QSet<QString> &FileOptions()
 // Formats ("-f") that write files beside the output: segments, playlists, manifests, other outputs.
 const QSet<QString> &FileMuxers()
 {
-    static const QSet<QString> names{
-        QStringLiteral("dash"), QStringLiteral("fifo"), QStringLiteral("fifo_test"), QStringLiteral("hds"),
-        QStringLiteral("hls"), QStringLiteral("segment"), QStringLiteral("smoothstreaming"),
-        QStringLiteral("stream_segment"), QStringLiteral("ssegment"), QStringLiteral("tee"),
-        QStringLiteral("webm_chunk"), QStringLiteral("webm_dash_manifest")};
+    static const QSet<QString> names{QStringLiteral("dash"),
+                                     QStringLiteral("fifo"),
+                                     QStringLiteral("fifo_test"),
+                                     QStringLiteral("hds"),
+                                     QStringLiteral("hls"),
+                                     QStringLiteral("segment"),
+                                     QStringLiteral("smoothstreaming"),
+                                     QStringLiteral("stream_segment"),
+                                     QStringLiteral("ssegment"),
+                                     QStringLiteral("tee"),
+                                     QStringLiteral("webm_chunk"),
+                                     QStringLiteral("webm_dash_manifest")};
     return names;
 }
 
@@ -105,19 +175,48 @@ const QSet<QString> &GraphOptions()
 // settings.
 const QSet<QString> &FileFilters()
 {
-    static const QSet<QString> names{
-        QStringLiteral("movie"), QStringLiteral("amovie"), QStringLiteral("subtitles"), QStringLiteral("ass"),
-        QStringLiteral("lut3d"), QStringLiteral("lut1d"), QStringLiteral("sendcmd"), QStringLiteral("asendcmd"),
-        QStringLiteral("zmq"), QStringLiteral("azmq"), QStringLiteral("frei0r"), QStringLiteral("frei0r_src"),
-        QStringLiteral("ladspa"), QStringLiteral("lv2"), QStringLiteral("dnn_processing"),
-        QStringLiteral("dnn_classify"), QStringLiteral("dnn_detect"), QStringLiteral("sr"), QStringLiteral("derain"),
-        QStringLiteral("arnndn"), QStringLiteral("asr"), QStringLiteral("sofalizer"), QStringLiteral("removelogo"),
-        QStringLiteral("cover_rect"), QStringLiteral("find_rect"), QStringLiteral("program_opencl"),
-        QStringLiteral("openclsrc"), QStringLiteral("xfade_opencl"), QStringLiteral("cellauto"),
-        QStringLiteral("life"), QStringLiteral("flite"), QStringLiteral("vidstabdetect"),
-        QStringLiteral("vidstabtransform"), QStringLiteral("signature"), QStringLiteral("nnedi"),
-        QStringLiteral("fieldhint"), QStringLiteral("libplacebo"), QStringLiteral("deshake"), QStringLiteral("libvmaf"),
-        QStringLiteral("ocr"), QStringLiteral("lensfun"), QStringLiteral("ocv")};
+    static const QSet<QString> names{QStringLiteral("movie"),
+                                     QStringLiteral("amovie"),
+                                     QStringLiteral("subtitles"),
+                                     QStringLiteral("ass"),
+                                     QStringLiteral("lut3d"),
+                                     QStringLiteral("lut1d"),
+                                     QStringLiteral("sendcmd"),
+                                     QStringLiteral("asendcmd"),
+                                     QStringLiteral("zmq"),
+                                     QStringLiteral("azmq"),
+                                     QStringLiteral("frei0r"),
+                                     QStringLiteral("frei0r_src"),
+                                     QStringLiteral("ladspa"),
+                                     QStringLiteral("lv2"),
+                                     QStringLiteral("dnn_processing"),
+                                     QStringLiteral("dnn_classify"),
+                                     QStringLiteral("dnn_detect"),
+                                     QStringLiteral("sr"),
+                                     QStringLiteral("derain"),
+                                     QStringLiteral("arnndn"),
+                                     QStringLiteral("asr"),
+                                     QStringLiteral("sofalizer"),
+                                     QStringLiteral("removelogo"),
+                                     QStringLiteral("cover_rect"),
+                                     QStringLiteral("find_rect"),
+                                     QStringLiteral("program_opencl"),
+                                     QStringLiteral("openclsrc"),
+                                     QStringLiteral("xfade_opencl"),
+                                     QStringLiteral("cellauto"),
+                                     QStringLiteral("life"),
+                                     QStringLiteral("flite"),
+                                     QStringLiteral("vidstabdetect"),
+                                     QStringLiteral("vidstabtransform"),
+                                     QStringLiteral("signature"),
+                                     QStringLiteral("nnedi"),
+                                     QStringLiteral("fieldhint"),
+                                     QStringLiteral("libplacebo"),
+                                     QStringLiteral("deshake"),
+                                     QStringLiteral("libvmaf"),
+                                     QStringLiteral("ocr"),
+                                     QStringLiteral("lensfun"),
+                                     QStringLiteral("ocv")};
     return names;
 }
 
@@ -168,13 +267,13 @@ bool IsSettingsList(const QString &name)
 bool NamesFileSetting(const QString &key)
 {
     static const QStringList parts{
-        QStringLiteral("file"), QStringLiteral("csv"), QStringLiteral("stat"), QStringLiteral("analysis"),
-        QStringLiteral("dump"), QStringLiteral("recon"), QStringLiteral("cqm"), QStringLiteral("clbin"),
-        QStringLiteral("rpu"), QStringLiteral("dhdr10"), QStringLiteral("fgs"), QStringLiteral("table"),
+        QStringLiteral("file"),         QStringLiteral("csv"),    QStringLiteral("stat"), QStringLiteral("analysis"),
+        QStringLiteral("dump"),         QStringLiteral("recon"),  QStringLiteral("cqm"),  QStringLiteral("clbin"),
+        QStringLiteral("rpu"),          QStringLiteral("dhdr10"), QStringLiteral("fgs"),  QStringLiteral("table"),
         QStringLiteral("scaling-list"), QStringLiteral("lambda"), QStringLiteral("path"), QStringLiteral("log"),
-        QStringLiteral("exec"), QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("pass"),
-        QStringLiteral("input"), QStringLiteral("output"), QStringLiteral("lib"), QStringLiteral("plugin"),
-        QStringLiteral("model"), QStringLiteral("url")};
+        QStringLiteral("exec"),         QStringLiteral("load"),   QStringLiteral("save"), QStringLiteral("pass"),
+        QStringLiteral("input"),        QStringLiteral("output"), QStringLiteral("lib"),  QStringLiteral("plugin"),
+        QStringLiteral("model"),        QStringLiteral("url")};
     const QString lower = key.trimmed().toLower();
     if (FileOptions().contains(lower) || lower.startsWith(QLatin1Char('/')))
         return true;
@@ -362,28 +461,17 @@ TranscoderArgumentCheck::Finding TranscoderArgumentCheck::scan(const QStringList
 TranscoderArgumentCheck::Kind TranscoderArgumentCheck::kindOf(const QString &option)
 {
     static const QHash<QString, Kind> kinds{
-        {QStringLiteral("s"), Kind::Size},
-        {QStringLiteral("video_size"), Kind::Size},
-        {QStringLiteral("canvas_size"), Kind::Size},
-        {QStringLiteral("r"), Kind::FrameRate},
-        {QStringLiteral("fpsmax"), Kind::FrameRate},
-        {QStringLiteral("framerate"), Kind::FrameRate},
-        {QStringLiteral("b"), Kind::BitRate},
-        {QStringLiteral("ab"), Kind::BitRate},
-        {QStringLiteral("maxrate"), Kind::BitRate},
-        {QStringLiteral("minrate"), Kind::BitRate},
-        {QStringLiteral("bufsize"), Kind::BitRate},
-        {QStringLiteral("aspect"), Kind::Aspect},
-        {QStringLiteral("ar"), Kind::WholeNumber},
-        {QStringLiteral("ac"), Kind::WholeNumber},
-        {QStringLiteral("g"), Kind::WholeNumber},
-        {QStringLiteral("threads"), Kind::WholeNumber},
-        {QStringLiteral("crf"), Kind::Number},
-        {QStringLiteral("q"), Kind::Number},
-        {QStringLiteral("qscale"), Kind::Number},
-        {QStringLiteral("global_quality"), Kind::Number},
-        {QStringLiteral("cq"), Kind::Number},
-        {QStringLiteral("qp"), Kind::WholeNumber},
+        {QStringLiteral("s"), Kind::Size},           {QStringLiteral("video_size"), Kind::Size},
+        {QStringLiteral("canvas_size"), Kind::Size}, {QStringLiteral("r"), Kind::FrameRate},
+        {QStringLiteral("fpsmax"), Kind::FrameRate}, {QStringLiteral("framerate"), Kind::FrameRate},
+        {QStringLiteral("b"), Kind::BitRate},        {QStringLiteral("ab"), Kind::BitRate},
+        {QStringLiteral("maxrate"), Kind::BitRate},  {QStringLiteral("minrate"), Kind::BitRate},
+        {QStringLiteral("bufsize"), Kind::BitRate},  {QStringLiteral("aspect"), Kind::Aspect},
+        {QStringLiteral("ar"), Kind::WholeNumber},   {QStringLiteral("ac"), Kind::WholeNumber},
+        {QStringLiteral("g"), Kind::WholeNumber},    {QStringLiteral("threads"), Kind::WholeNumber},
+        {QStringLiteral("crf"), Kind::Number},       {QStringLiteral("q"), Kind::Number},
+        {QStringLiteral("qscale"), Kind::Number},    {QStringLiteral("global_quality"), Kind::Number},
+        {QStringLiteral("cq"), Kind::Number},        {QStringLiteral("qp"), Kind::WholeNumber},
     };
     return IsOption(option) ? kinds.value(OptionName(option), Kind::Word) : Kind::Word;
 }

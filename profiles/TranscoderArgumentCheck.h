@@ -12,16 +12,15 @@ class TranscoderArgumentCheck
     Q_DECLARE_TR_FUNCTIONS(TranscoderArgumentCheck)
 
 public:
-    enum class Fault
-    {
+    enum class Fault {
         None,
-        BareWord,      // not an option where one is read: another input or output file ("-" too)
-        EndsOptions,   // "--": every word after it is a file
-        MissingValue,  // the last option takes a value the profile does not give
-        FileOption,    // an option that reads or writes a file, or opens a device
-        FileMuxer,     // a format that writes files beside the output
-        FileFilter,    // a filter that reads or writes files or loads code
-        FileParameter  // a setting inside an option's value that names a file
+        BareWord,     // not an option where one is read: another input or output file ("-" too)
+        EndsOptions,  // "--": every word after it is a file
+        MissingValue, // the last option takes a value the profile does not give
+        FileOption,   // an option that reads or writes a file, or opens a device
+        FileMuxer,    // a format that writes files beside the output
+        FileFilter,   // a filter that reads or writes files or loads code
+        FileParameter // a setting inside an option's value that names a file
     };
 
     struct Finding
@@ -33,8 +32,7 @@ public:
     };
 
     // What a typed value of a switch must look like.
-    enum class Kind
-    {
+    enum class Kind {
         Word, // one word, not beginning with "-"
         Size,
         FrameRate,
@@ -59,6 +57,7 @@ public:
     static bool fits(Kind kind, const QString &text);
 
     // The user's messages.
-    static QString refusal(const QString &profile, const QString &parameter, const QString &value, const Finding &finding);
+    static QString refusal(const QString &profile, const QString &parameter, const QString &value,
+                           const Finding &finding);
     static QString typedRefusal(const QString &profile, const QString &parameter, const QString &value, Kind kind);
 };

@@ -275,12 +275,13 @@ private slots:
                                    "Caption=A,B,\r\nValue=1,2,\r\nIndex=0\r\n";
         folder.write(QStringLiteral("Profiles/Mine.apf"), shipped);
         folder.write(QStringLiteral("Profiles/Other.apf"), shipped);
-        const QByteArray own = "[Main]\r\nType=webm\r\nPara=5\r\n0=Bitrate\r\n1=Title\r\n2=Fixed\r\n3=Alone\r\n4=Empty\r\n"
-                               "[Bitrate]\r\nSort=1\r\nList=1\r\ncmd=-b:v\r\nCaption=Low,Mid,High,\r\nValue=1M,2M,3M,\r\nIndex=1\r\n"
-                               "[Title]\r\nSort=3\r\nList=0\r\ncmd=-metadata\r\nCaption=title=Holiday\r\n"
-                               "[Fixed]\r\nSort=2\r\nList=0\r\nReadOnly=1\r\ncmd=-ac\r\nCaption=Stereo\r\nValue=2\r\n"
-                               "[Alone]\r\nSort=3\r\ncmd=-an\r\nCaption=Yes,\r\nValue=\\,\r\n"
-                               "[Empty]\r\nSort=3\r\ncmd=-q\r\nCaption=Auto,\r\nValue=,\r\n";
+        const QByteArray own =
+            "[Main]\r\nType=webm\r\nPara=5\r\n0=Bitrate\r\n1=Title\r\n2=Fixed\r\n3=Alone\r\n4=Empty\r\n"
+            "[Bitrate]\r\nSort=1\r\nList=1\r\ncmd=-b:v\r\nCaption=Low,Mid,High,\r\nValue=1M,2M,3M,\r\nIndex=1\r\n"
+            "[Title]\r\nSort=3\r\nList=0\r\ncmd=-metadata\r\nCaption=title=Holiday\r\n"
+            "[Fixed]\r\nSort=2\r\nList=0\r\nReadOnly=1\r\ncmd=-ac\r\nCaption=Stereo\r\nValue=2\r\n"
+            "[Alone]\r\nSort=3\r\ncmd=-an\r\nCaption=Yes,\r\nValue=\\,\r\n"
+            "[Empty]\r\nSort=3\r\ncmd=-q\r\nCaption=Auto,\r\nValue=,\r\n";
         QDir(config.path()).mkpath(QStringLiteral("Profiles"));
         QFile ownFile(config.filePath(QStringLiteral("Profiles/Mine.apf")));
         QVERIFY(ownFile.open(QIODevice::WriteOnly));
@@ -378,8 +379,8 @@ private slots:
             << "the profile has no parameter \"Speed\"; its parameters: Video Codec, Video Size, Bit Rate, Quality,";
         // A text of one's own is one value: the rest of it never becomes another output.
         QTest::newRow("a text of one's own that would add an output")
-            << profile + QStringList{"--set", "Video Size=320x240 -y OUT/injected.mp4", "CLIPS/a.mp4"} << 2 << QStringList{}
-            << QStringList{"injected.mp4", "a.mp4"} << ""
+            << profile + QStringList{"--set", "Video Size=320x240 -y OUT/injected.mp4", "CLIPS/a.mp4"} << 2
+            << QStringList{} << QStringList{"injected.mp4", "a.mp4"} << ""
             << "parameter \"Video Size\" cannot take \"320x240 -y OUT/injected.mp4\"";
         QTest::newRow("a target size that is no size")
             << profile + QStringList{"--target-size", "big", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
@@ -417,7 +418,8 @@ private slots:
         QVERIFY(cli.waitForEnd());
         const QString said = QString::fromUtf8(cli.process.readAllStandardError());
         QCOMPARE(cli.process.exitCode(), 2);
-        QVERIFY2(said.contains(QStringLiteral("parameter \"Video Codec\"")) && said.contains(QLatin1Char('"') + injected + QLatin1Char('"')),
+        QVERIFY2(said.contains(QStringLiteral("parameter \"Video Codec\""))
+                     && said.contains(QLatin1Char('"') + injected + QLatin1Char('"')),
                  qPrintable(said));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

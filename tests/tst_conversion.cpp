@@ -1,5 +1,5 @@
-#include "app/TMainForm.h"
 #include "app/TConversionRun.h"
+#include "app/TMainForm.h"
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionOutput.h"
@@ -17,7 +17,6 @@
 #include "tasks/TimeText.h"
 #include "tests/support/AddEnded.h"
 #include "tests/support/ArgumentsProfile.h"
-#include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
@@ -896,8 +895,9 @@ void ConversionTest::typedTextThatAddsAnOutputIsRefused()
     RunFixture f;
     f.script("delay_ms=0\nchunks=1");
     f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
-    f.folder.write(QStringLiteral("Profiles/Sized.apf"), "[Main]\r\nPara=1\r\n0=Frame\r\n[Frame]\r\nSort=1\r\nList=0\r\n"
-                                                         "ReadOnly=0\r\ncmd=-s\r\nCaption=320x240\r\nValue=320x240\r\n");
+    f.folder.write(QStringLiteral("Profiles/Sized.apf"),
+                   "[Main]\r\nPara=1\r\n0=Frame\r\n[Frame]\r\nSort=1\r\nList=0\r\n"
+                   "ReadOnly=0\r\ncmd=-s\r\nCaption=320x240\r\nValue=320x240\r\n");
     f.form->RefreshProfileList();
     f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(QStringLiteral("Sized")));
     f.form->cmbProfileChange();
@@ -920,8 +920,9 @@ void ConversionTest::typedTextThatAddsAnOutputIsRefused()
     QTest::qWait(100);
     const QStringList errors = f.ts.messages.errors();
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().contains(QStringLiteral("\"Frame\" cannot take \"320x240 -y ") + injected + QLatin1Char('"')),
-             qPrintable(errors.first()));
+    QVERIFY2(
+        errors.first().contains(QStringLiteral("\"Frame\" cannot take \"320x240 -y ") + injected + QLatin1Char('"')),
+        qPrintable(errors.first()));
     QVERIFY(f.starts().isEmpty());
     QVERIFY(!QFileInfo::exists(injected));
     QCOMPARE(f.status(0), QStringLiteral("OK"));
@@ -937,7 +938,8 @@ void ConversionTest::storedValueThatAddsAnOutputIsRefused()
     const QString injected = f.output(QStringLiteral("stored.mp4"));
     f.folder.write(QStringLiteral("Profiles/Shared.apf"),
                    "[Main]\r\nPara=1\r\n0=Video Codec\r\n[Video Codec]\r\nSort=1\r\ncmd=-c:v\r\n"
-                   "Caption=H.264,\r\nValue=libx264 -y " + injected.toUtf8() + ",\r\nIndex=0\r\n");
+                   "Caption=H.264,\r\nValue=libx264 -y "
+                       + injected.toUtf8() + ",\r\nIndex=0\r\n");
     f.form->RefreshProfileList();
     f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(QStringLiteral("Shared")));
     QMetaObject::invokeMethod(f.form->cmbProfile, "activated", Q_ARG(int, f.form->cmbProfile->currentIndex()));

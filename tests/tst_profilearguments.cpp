@@ -138,8 +138,8 @@ void TestProfileArguments::build_data()
         << OneParameter("Sort=3\r\nList=0\r\nReadOnly=1\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|Other"}
         << " -q 5";
     QTest::newRow("editable free text passes the shown text")
-        << OneParameter("Sort=3\r\nList=0\r\nReadOnly=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|7"}
-        << " -q 7";
+        << OneParameter("Sort=3\r\nList=0\r\nReadOnly=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n")
+        << QStringList{"3|P|7"} << " -q 7";
     QTest::newRow("editable free text, empty: nothing")
         << OneParameter("Sort=3\r\nList=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|"} << "";
     QTest::newRow("captions differing in case: the first wins")

@@ -53,9 +53,11 @@ QByteArray ProfileText(const QString &type, const QList<Param> &params)
         // "captions|values" where the values differ from the captions.
         const QString caption = p.caption.section(QLatin1Char('|'), 0, 0);
         // A value is one word, as the transcoder takes it.
-        const QString value = p.caption.contains(QLatin1Char('|')) ? p.caption.section(QLatin1Char('|'), 1)
-                                                                   : QString(caption).replace(QLatin1Char(' '), QLatin1Char('_'));
-        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=%3\nCaption=%4\nValue=%5\n").arg(p.list, p.readOnly, p.cmd, caption, value);
+        const QString value = p.caption.contains(QLatin1Char('|'))
+                                  ? p.caption.section(QLatin1Char('|'), 1)
+                                  : QString(caption).replace(QLatin1Char(' '), QLatin1Char('_'));
+        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=%3\nCaption=%4\nValue=%5\n")
+                    .arg(p.list, p.readOnly, p.cmd, caption, value);
         if (!p.index.isEmpty())
             text += QStringLiteral("Index=%1\n").arg(p.index);
     }

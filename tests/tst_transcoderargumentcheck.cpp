@@ -50,8 +50,8 @@ namespace {
 QByteArray Profile(const QByteArray &cmd, const QByteArray &value, const QByteArray &freeCmd = "-metadata")
 {
     return "[Main]\r\nType=mp4\r\nPara=2\r\n0=P\r\n1=F\r\n[P]\r\nSort=1\r\nList=1\r\ncmd=" + cmd
-           + "\r\nCaption=Chosen,\r\nValue=" + value + ",\r\nIndex=0\r\n[F]\r\nSort=3\r\nList=0\r\nReadOnly=0\r\ncmd="
-           + freeCmd + "\r\nCaption=\r\nValue=\r\n";
+           + "\r\nCaption=Chosen,\r\nValue=" + value
+           + ",\r\nIndex=0\r\n[F]\r\nSort=3\r\nList=0\r\nReadOnly=0\r\ncmd=" + freeCmd + "\r\nCaption=\r\nValue=\r\n";
 }
 
 ProfileRowValue Shown(const QString &freeText)
@@ -103,12 +103,15 @@ void TestTranscoderArgumentCheck::storedValueRefused_data()
     QTest::addColumn<QString>("word");
 
     // Words the transcoder would take as files.
-    QTest::newRow("an output after the size") << QByteArray("-s") << QByteArray("320x240 -y /tmp/injected.mp4") << "/tmp/injected.mp4";
-    QTest::newRow("an output after the codec") << QByteArray("-c:v") << QByteArray("libx265 -tag:v hvc1 out.mkv") << "out.mkv";
+    QTest::newRow("an output after the size")
+        << QByteArray("-s") << QByteArray("320x240 -y /tmp/injected.mp4") << "/tmp/injected.mp4";
+    QTest::newRow("an output after the codec")
+        << QByteArray("-c:v") << QByteArray("libx265 -tag:v hvc1 out.mkv") << "out.mkv";
     QTest::newRow("standard output") << QByteArray("-c:a") << QByteArray("aac -") << "-";
     QTest::newRow("after a switch") << QByteArray("-an") << QByteArray("x.mp4") << "x.mp4";
     QTest::newRow("after a switch with no") << QByteArray("-nostdin") << QByteArray("x.mp4") << "x.mp4";
-    QTest::newRow("after a switch with no, stream given") << QByteArray("-noautorotate") << QByteArray("x.mp4") << "x.mp4";
+    QTest::newRow("after a switch with no, stream given")
+        << QByteArray("-noautorotate") << QByteArray("x.mp4") << "x.mp4";
     QTest::newRow("end of options") << QByteArray("-c:v") << QByteArray("copy -- x.mp4") << "--";
     QTest::newRow("option without its value") << QByteArray("-b:v") << QByteArray("\\") << "-b:v";
     QTest::newRow("a value taking the next option") << QByteArray("-metadata") << QByteArray("-y x.mp4") << "x.mp4";
@@ -123,40 +126,50 @@ void TestTranscoderArgumentCheck::storedValueRefused_data()
     QTest::newRow("progress") << QByteArray("-progress") << QByteArray("/tmp/p") << "-progress";
     QTest::newRow("sdp file") << QByteArray("-sdp_file") << QByteArray("/tmp/s") << "-sdp_file";
     QTest::newRow("attach") << QByteArray("-attach") << QByteArray("/etc/passwd") << "-attach";
-    QTest::newRow("dump attachment") << QByteArray("-dump_attachment:t:0") << QByteArray("/tmp/a") << "-dump_attachment:t:0";
+    QTest::newRow("dump attachment") << QByteArray("-dump_attachment:t:0") << QByteArray("/tmp/a")
+                                     << "-dump_attachment:t:0";
     QTest::newRow("filter script") << QByteArray("-filter_script:v") << QByteArray("/tmp/f") << "-filter_script:v";
-    QTest::newRow("complex filter script") << QByteArray("-filter_complex_script") << QByteArray("/tmp/f") << "-filter_complex_script";
+    QTest::newRow("complex filter script")
+        << QByteArray("-filter_complex_script") << QByteArray("/tmp/f") << "-filter_complex_script";
     QTest::newRow("preset file") << QByteArray("-fpre") << QByteArray("/tmp/p.ffpreset") << "-fpre";
     QTest::newRow("video preset") << QByteArray("-vpre") << QByteArray("slow") << "-vpre";
-    QTest::newRow("device") << QByteArray("-init_hw_device") << QByteArray("vaapi=a:/dev/dri/renderD128") << "-init_hw_device";
+    QTest::newRow("device") << QByteArray("-init_hw_device") << QByteArray("vaapi=a:/dev/dri/renderD128")
+                            << "-init_hw_device";
     QTest::newRow("segment list") << QByteArray("-segment_list") << QByteArray("/tmp/l.m3u8") << "-segment_list";
-    QTest::newRow("hls segments") << QByteArray("-hls_segment_filename") << QByteArray("/tmp/%d.ts") << "-hls_segment_filename";
+    QTest::newRow("hls segments") << QByteArray("-hls_segment_filename") << QByteArray("/tmp/%d.ts")
+                                  << "-hls_segment_filename";
     // Formats that write beside the output.
     QTest::newRow("hls") << QByteArray("-f") << QByteArray("hls") << "hls";
     QTest::newRow("segment") << QByteArray("-c:v") << QByteArray("copy -f segment") << "segment";
     QTest::newRow("tee") << QByteArray("-f") << QByteArray("tee") << "tee";
     // Settings handed to the encoder libraries.
     QTest::newRow("x265 csv") << QByteArray("-x265-params") << QByteArray("crf=20:csv=/tmp/c.csv") << "csv";
-    QTest::newRow("x265 analysis") << QByteArray("-x265-params") << QByteArray("analysis-save=/tmp/a") << "analysis-save";
+    QTest::newRow("x265 analysis") << QByteArray("-x265-params") << QByteArray("analysis-save=/tmp/a")
+                                   << "analysis-save";
     QTest::newRow("x264 stats") << QByteArray("-x264-params") << QByteArray("stats=/tmp/s") << "stats";
     QTest::newRow("x264 options") << QByteArray("-x264opts") << QByteArray("qpfile=/tmp/q") << "qpfile";
-    QTest::newRow("svt-av1 film grain table") << QByteArray("-svtav1-params") << QByteArray("fgs-table=/tmp/t") << "fgs-table";
+    QTest::newRow("svt-av1 film grain table")
+        << QByteArray("-svtav1-params") << QByteArray("fgs-table=/tmp/t") << "fgs-table";
     QTest::newRow("quoted setting") << QByteArray("-x265-params") << QByteArray("'csv'=/tmp/c") << "csv";
     // Filters that read or write files or load code.
     QTest::newRow("movie") << QByteArray("-vf") << QByteArray("movie=/etc/passwd") << "movie";
     QTest::newRow("amovie") << QByteArray("-af") << QByteArray("amovie=/tmp/a.wav,volume=2") << "amovie";
     QTest::newRow("subtitles") << QByteArray("-vf") << QByteArray("yadif,subtitles=/tmp/s.srt") << "subtitles";
     QTest::newRow("lut3d") << QByteArray("-filter:v") << QByteArray("lut3d=/tmp/c.cube") << "lut3d";
-    QTest::newRow("sendcmd in a complex graph") << QByteArray("-filter_complex") << QByteArray("null;sendcmd=f=/tmp/c") << "sendcmd";
+    QTest::newRow("sendcmd in a complex graph")
+        << QByteArray("-filter_complex") << QByteArray("null;sendcmd=f=/tmp/c") << "sendcmd";
     QTest::newRow("lavfi zmq") << QByteArray("-lavfi") << QByteArray("zmq") << "zmq";
     QTest::newRow("frei0r") << QByteArray("-vf") << QByteArray("frei0r=/tmp/lib.so") << "frei0r";
     QTest::newRow("ladspa") << QByteArray("-af") << QByteArray("ladspa=f=/tmp/lib.so") << "ladspa";
     QTest::newRow("dnn") << QByteArray("-vf") << QByteArray("dnn_processing=model=/tmp/m") << "dnn_processing";
-    QTest::newRow("drawtext font file") << QByteArray("-vf") << QByteArray("drawtext=text=a:fontfile=/tmp/f.ttf") << "drawtext";
-    QTest::newRow("drawtext font file by position") << QByteArray("-vf") << QByteArray("drawtext=/tmp/f.ttf") << "drawtext";
+    QTest::newRow("drawtext font file") << QByteArray("-vf") << QByteArray("drawtext=text=a:fontfile=/tmp/f.ttf")
+                                        << "drawtext";
+    QTest::newRow("drawtext font file by position")
+        << QByteArray("-vf") << QByteArray("drawtext=/tmp/f.ttf") << "drawtext";
     QTest::newRow("psnr statistics") << QByteArray("-vf") << QByteArray("psnr=stats_file=/tmp/p") << "psnr";
     QTest::newRow("metadata file") << QByteArray("-vf") << QByteArray("metadata=mode=print:file=/tmp/m") << "metadata";
-    QTest::newRow("any file setting") << QByteArray("-vf") << QByteArray("scale=320:240,null=filename=/tmp/x") << "null";
+    QTest::newRow("any file setting") << QByteArray("-vf") << QByteArray("scale=320:240,null=filename=/tmp/x")
+                                      << "null";
     QTest::newRow("escaped name") << QByteArray("-vf") << QByteArray("mo\\vie=/etc/passwd") << "movie";
     QTest::newRow("quoted name") << QByteArray("-vf") << QByteArray("'movie'=/etc/passwd") << "movie";
     QTest::newRow("named instance") << QByteArray("-vf") << QByteArray("null@a,movie@b=/etc/passwd") << "movie";
@@ -227,28 +240,35 @@ void TestTranscoderArgumentCheck::accepted_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("codec with its tag") << QByteArray("-c:v") << QByteArray("libx265 -tag:v hvc1") << QByteArray("-s")
-                                        << "640x480" << " -c:v libx265 -tag:v hvc1 -s 640x480";
+                                        << "640x480"
+                                        << " -c:v libx265 -tag:v hvc1 -s 640x480";
     QTest::newRow("codec with a preset") << QByteArray("-c:v") << QByteArray("libx264 -preset slow -crf 20")
-                                         << QByteArray("-r") << "30000/1001" << " -c:v libx264 -preset slow -crf 20 -r 30000/1001";
+                                         << QByteArray("-r") << "30000/1001"
+                                         << " -c:v libx264 -preset slow -crf 20 -r 30000/1001";
     QTest::newRow("switch alone") << QByteArray("-an") << QByteArray("\\") << QByteArray("-b:v") << "2500k"
                                   << " -an  -b:v 2500k";
     QTest::newRow("switch with no") << QByteArray("-noautorotate") << QByteArray("\\") << QByteArray("-aspect")
-                                    << "16:9" << " -noautorotate  -aspect 16:9";
+                                    << "16:9"
+                                    << " -noautorotate  -aspect 16:9";
     QTest::newRow("filters") << QByteArray("-vf") << QByteArray("scale=320:240;setsar=1") << QByteArray("-ar")
-                             << "48000" << " -vf scale=320:240;setsar=1 -ar 48000";
+                             << "48000"
+                             << " -vf scale=320:240;setsar=1 -ar 48000";
     QTest::newRow("text without a file") << QByteArray("-vf") << QByteArray("drawtext=text=hello:fontsize=20")
-                                         << QByteArray("-crf") << "23.5" << " -vf drawtext=text=hello:fontsize=20 -crf 23.5";
-    QTest::newRow("metadata printed") << QByteArray("-af") << QByteArray("ametadata=print")
-                                      << QByteArray("-ac") << "2" << " -af ametadata=print -ac 2";
+                                         << QByteArray("-crf") << "23.5"
+                                         << " -vf drawtext=text=hello:fontsize=20 -crf 23.5";
+    QTest::newRow("metadata printed") << QByteArray("-af") << QByteArray("ametadata=print") << QByteArray("-ac") << "2"
+                                      << " -af ametadata=print -ac 2";
     QTest::newRow("encoder settings") << QByteArray("-x265-params") << QByteArray("crf=20:bframes=4")
-                                      << QByteArray("-aspect") << "1.78" << " -x265-params crf=20:bframes=4 -aspect 1.78";
+                                      << QByteArray("-aspect") << "1.78"
+                                      << " -x265-params crf=20:bframes=4 -aspect 1.78";
     QTest::newRow("flags and maps") << QByteArray("-movflags") << QByteArray("+faststart -map 0:v -map 0:a")
                                     << QByteArray("-metadata") << "title=Holiday"
                                     << " -movflags +faststart -map 0:v -map 0:a -metadata title=Holiday";
-    QTest::newRow("a format of one file") << QByteArray("-f") << QByteArray("matroska") << QByteArray("-metadata")
-                                          << "" << " -f matroska";
-    QTest::newRow("blanks around a typed size") << QByteArray("-an") << QByteArray("\\") << QByteArray("-s")
-                                                << " 640x480 " << " -an  -s  640x480 ";
+    QTest::newRow("a format of one file") << QByteArray("-f") << QByteArray("matroska") << QByteArray("-metadata") << ""
+                                          << " -f matroska";
+    QTest::newRow("blanks around a typed size")
+        << QByteArray("-an") << QByteArray("\\") << QByteArray("-s") << " 640x480 "
+        << " -an  -s  640x480 ";
 }
 
 void TestTranscoderArgumentCheck::accepted()
@@ -276,7 +296,8 @@ void TestTranscoderArgumentCheck::refusedWhenShownToo()
     TNewInifile ini(path);
     QVERIFY_THROWS_EXCEPTION(TessivoError, CheckProfileValues(ini, false));
 
-    const QString typed = writeProfile(Profile("-c:v", "libx264", "-s").replace("Caption=\r\n", "Caption=1x1 -y x.mp4\r\n"));
+    const QString typed = writeProfile(
+        Profile("-c:v", "libx264", "-s").replace("Caption=\r\n", "Caption=1x1 -y x.mp4\r\n"));
     TNewInifile free(typed);
     CheckProfileValues(free, false); // the editor shows it, to be put right
     QVERIFY_THROWS_EXCEPTION(TessivoError, CheckProfileValues(free, true));
@@ -294,7 +315,8 @@ void TestTranscoderArgumentCheck::shippedItemsPass_data()
         for (int i = 0; i < count; ++i) {
             const ProfileParameter p = ReadProfileParameter(ini, i, group);
             group = p.group;
-            const QStringList values = p.isList ? SplitItemList(p.value) : QStringList{p.readOnly ? p.value : p.caption};
+            const QStringList values = p.isList ? SplitItemList(p.value)
+                                                : QStringList{p.readOnly ? p.value : p.caption};
             const QStringList captions = p.isList ? SplitItemList(p.caption) : QStringList{p.caption};
             for (qsizetype k = 0; k < values.size(); ++k) {
                 if (p.cmd.isEmpty() || values.at(k).isEmpty())
@@ -311,7 +333,8 @@ void TestTranscoderArgumentCheck::shippedItemsPass_data()
 void TestTranscoderArgumentCheck::shippedItemsPass()
 {
     QFETCH(QString, switches);
-    const TranscoderArgumentCheck::Finding finding = TranscoderArgumentCheck::scan(TranscoderArgumentCheck::words(switches));
+    const TranscoderArgumentCheck::Finding finding = TranscoderArgumentCheck::scan(
+        TranscoderArgumentCheck::words(switches));
     QVERIFY2(!finding, qPrintable(finding.word));
 }
 
