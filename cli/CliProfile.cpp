@@ -93,6 +93,7 @@ CliProfile CliProfile::LoadFile(const QString &path, const QList<QPair<QString, 
         throw EFOpenError(path, QStringLiteral("No such file"));
     // Read once and written back once, as the window's run does; an error leaves it unwritten.
     auto ini = std::make_unique<TNewInifile>(path);
+    CheckProfileValues(*ini, true);
     profile.choices = ProfileChoices::stored(*ini);
     ApplySettings(profile.choices, ReadParameters(*ini), settings);
     profile.outputExtension = profile.choices.outputExtension();

@@ -25,7 +25,8 @@ struct CliProfile
     EncodeChoices encode;          // "Quality", "Target Size" and "Loudness"
 
     // The profile of that name (the user's own wins over the shipped one). Raises TessivoError when
-    // the file cannot be read or its choices do not fit its lists.
+    // the file cannot be read, its choices do not fit its lists, or a value it holds or a --set
+    // text would give the transcoder more than its switch's value (CheckProfileValues).
     // settings: (parameter name, choice) as --set gives them, each made as the user would make it
     // in the panel; an unknown name or a choice the parameter does not have raises TessivoError
     // naming the choices.

@@ -71,8 +71,14 @@ QString HardwareArguments(const QString &profileArguments, const HardwareEncoder
     const QString filters = TakeSwitch(words, QStringLiteral("-vf"));
     if (!filters.isEmpty())
         chain << filters;
+    // Only a plain WxH goes into the filter chain: any other text there would be read as filters
+    // of its own. Another size stays a switch, for the transcoder to judge.
+    static const QRegularExpression plainSize(QStringLiteral("^[0-9]+x[0-9]+$"));
+    const QStringList unfolded = words;
     const QString size = TakeSwitch(words, QStringLiteral("-s"));
-    if (!size.isEmpty())
+    if (!size.isEmpty() && !plainSize.match(size).hasMatch())
+        words = unfolded;
+    else if (!size.isEmpty())
         chain << QStringLiteral("scale=size=") + size;
     TakeSwitch(words, QStringLiteral("-pix_fmt"));
     chain << encoder.uploadFilter;

@@ -5,6 +5,7 @@
 #include "convert/VideoQuality.h"
 #include "platform/ReadableText.h"
 #include "platform/TessivoError.h"
+#include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TValueListEditor.h"
 #include "storage/TNewInifile.h"
@@ -190,6 +191,9 @@ bool TProfilePanel::ShowProfile(const QString &path)
 
     // Owned until the end: an error on the way must not write the file back.
     auto ini = std::make_unique<TNewInifile>(path);
+    // A profile whose values would reach the transcoder as more than their switches is not shown.
+    // The editor shows the free texts as they are, so that they can be put right there.
+    CheckProfileValues(*ini, FKind == Kind::DetailPanel);
     if (FKind == Kind::DetailPanel) {
         FOutputExtension = QStringLiteral(".") + ProfileType(*ini);
         FChoices.setOutputExtension(FOutputExtension);

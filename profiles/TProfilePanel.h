@@ -49,7 +49,9 @@ public:
     // nothing when no file exists there. A parameter whose "Sort" is not 1, 2 or 3 goes to the
     // group of the parameter before it; the first one then goes to Advanced. A pick-list
     // "Index" outside its items throws EListError(index): the rows appended so far stay, the
-    // heights are not adjusted and the file is not written back. After showing, every profile
+    // heights are not adjusted and the file is not written back. A value the transcoder must not
+    // get (CheckProfileValues; in the detail panel also a free text not of its switch's kind)
+    // throws TessivoError before any row is shown. After showing, every profile
     // group is sized to rows x 18 (an empty group counts one row) and its first row is current.
     bool ShowProfile(const QString &path);
     // "." + the "Type" of the profile shown last (DetailPanel only); empty until one was shown.

@@ -293,12 +293,13 @@ private slots:
                                    "Caption=A,B,\r\nValue=1,2,\r\nIndex=0\r\n";
         folder.write(QStringLiteral("Profiles/Mine.apf"), shipped);
         folder.write(QStringLiteral("Profiles/Other.apf"), shipped);
-        const QByteArray own = "[Main]\r\nType=webm\r\nPara=5\r\n0=Bitrate\r\n1=Title\r\n2=Fixed\r\n3=Alone\r\n4=Empty\r\n"
-                               "[Bitrate]\r\nSort=1\r\nList=1\r\ncmd=-b:v\r\nCaption=Low,Mid,High,\r\nValue=1M,2M,3M,\r\nIndex=1\r\n"
-                               "[Title]\r\nSort=3\r\nList=0\r\ncmd=-metadata\r\nCaption=title=Two words\r\n"
-                               "[Fixed]\r\nSort=2\r\nList=0\r\nReadOnly=1\r\ncmd=-ac\r\nCaption=Stereo\r\nValue=2\r\n"
-                               "[Alone]\r\nSort=3\r\ncmd=-an\r\nCaption=Yes,\r\nValue=\\,\r\n"
-                               "[Empty]\r\nSort=3\r\ncmd=-q\r\nCaption=Auto,\r\nValue=,\r\n";
+        const QByteArray own =
+            "[Main]\r\nType=webm\r\nPara=5\r\n0=Bitrate\r\n1=Title\r\n2=Fixed\r\n3=Alone\r\n4=Empty\r\n"
+            "[Bitrate]\r\nSort=1\r\nList=1\r\ncmd=-b:v\r\nCaption=Low,Mid,High,\r\nValue=1M,2M,3M,\r\nIndex=1\r\n"
+            "[Title]\r\nSort=3\r\nList=0\r\ncmd=-metadata\r\nCaption=title=Holiday\r\n"
+            "[Fixed]\r\nSort=2\r\nList=0\r\nReadOnly=1\r\ncmd=-ac\r\nCaption=Stereo\r\nValue=2\r\n"
+            "[Alone]\r\nSort=3\r\ncmd=-an\r\nCaption=Yes,\r\nValue=\\,\r\n"
+            "[Empty]\r\nSort=3\r\ncmd=-q\r\nCaption=Auto,\r\nValue=,\r\n";
         QDir(config.path()).mkpath(QStringLiteral("Profiles"));
         QFile ownFile(config.filePath(QStringLiteral("Profiles/Mine.apf")));
         QVERIFY(ownFile.open(QIODevice::WriteOnly));
@@ -308,7 +309,7 @@ private slots:
 
         const CliProfile mine = CliProfile::Load(user, QStringLiteral("Mine"));
         QCOMPARE(mine.outputExtension, QStringLiteral(".webm"));
-        QCOMPARE(mine.arguments, QStringLiteral(" -b:v 2M -metadata title=Two words -ac 2 -an "));
+        QCOMPARE(mine.arguments, QStringLiteral(" -b:v 2M -metadata title=Holiday -ac 2 -an "));
         const CliProfile other = CliProfile::Load(user, QStringLiteral("Other"));
         QCOMPARE(other.outputExtension, QStringLiteral(".mkv"));
         QCOMPARE(other.arguments, QStringLiteral(" -x 1"));
@@ -411,6 +412,11 @@ private slots:
         QTest::newRow("a parameter the profile does not have")
             << profile + QStringList{"--set", "Speed=Fast", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
             << "the profile has no parameter \"Speed\"; its parameters: Video Codec, Video Size, Bit Rate, Quality,";
+        // A text of one's own is one value: the rest of it never becomes another output.
+        QTest::newRow("a text of one's own that would add an output")
+            << profile + QStringList{"--set", "Video Size=320x240 -y OUT/injected.mp4", "CLIPS/a.mp4"} << 2
+            << QStringList{} << QStringList{"injected.mp4", "a.mp4"} << ""
+            << "parameter \"Video Size\" cannot take \"320x240 -y OUT/injected.mp4\"";
         QTest::newRow("a target size that is no size")
             << profile + QStringList{"--target-size", "big", "CLIPS/a.mp4"} << 2 << QStringList{} << QStringList{} << ""
             << "The target size \"big\" is not a size";
@@ -430,6 +436,27 @@ private slots:
             << 0 << QStringList{"a.mkv=1"} << QStringList{} << "\\[1/1\\] Complete" << "";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{} << QStringList{}
                               << "\n  --keep-date +give each output the modification time of its input\n" << "";
+    }
+
+    // A profile someone shares, with an output of its own in a stored value, is refused at load:
+    // the transcoder never starts, and nothing is written.
+    void storedValueWithAnOutputIsRefused()
+    {
+        QTemporaryDir out;
+        CliProgram cli;
+        const QString injected = out.filePath(QStringLiteral("stored.mp4"));
+        cli.folder.write(QStringLiteral("Profiles/Shared.apf"),
+                         "[Main]\r\nType=mp4\r\nPara=1\r\n0=Video Codec\r\n[Video Codec]\r\nSort=1\r\nList=1\r\n"
+                         "cmd=-c:v\r\nCaption=H.264,Other,\r\nValue=libx264,libx264 -y "
+                             + injected.toUtf8() + ",\r\nIndex=0\r\n");
+        cli.start({"--profile", "Shared", "--output", out.path(), clip(QStringLiteral("a.mp4"))}, m_clips.path());
+        QVERIFY(cli.waitForEnd());
+        const QString said = QString::fromUtf8(cli.process.readAllStandardError());
+        QCOMPARE(cli.process.exitCode(), 2);
+        QVERIFY2(said.contains(QStringLiteral("parameter \"Video Codec\""))
+                     && said.contains(QLatin1Char('"') + injected + QLatin1Char('"')),
+                 qPrintable(said));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // x264 writes its settings into the stream: the rate control it ran with shows there.

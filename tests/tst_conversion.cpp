@@ -1,5 +1,5 @@
-#include "app/TMainForm.h"
 #include "app/TConversionRun.h"
+#include "app/TMainForm.h"
 #include "app/TSplitterPanel.h"
 #include "convert/ConversionEngine.h"
 #include "convert/ConversionOutput.h"
@@ -8,6 +8,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TessivoError.h"
 #include "profiles/TProfilePanel.h"
+#include "profiles/TValueListEditor.h"
 #include "settings/TSettingForm.h"
 #include "tasks/TaskListModel.h"
 #include "tasks/TaskListView.h"
@@ -16,7 +17,6 @@
 #include "tasks/TimeText.h"
 #include "tests/support/AddEnded.h"
 #include "tests/support/ArgumentsProfile.h"
-#include "tests/support/ProgramFolder.h"
 #include "tests/support/FakeTranscoderLog.h"
 #include "tests/support/FakeTranscoderScript.h"
 #include "tests/support/Files.h"
@@ -220,6 +220,8 @@ private slots:
     void startFailureReturnsToIdle();
     void pipeFailureReturnsToIdle();
     void argumentErrorLeavesTheWindowIdle();
+    void typedTextThatAddsAnOutputIsRefused();
+    void storedValueThatAddsAnOutputIsRefused();
     void closingTheWindowDuringARun();
     void terminationSignalClosesTheWindow_data();
     void terminationSignalClosesTheWindow();
@@ -885,6 +887,74 @@ void ConversionTest::argumentErrorLeavesTheWindowIdle()
     QVERIFY(f.form->panSplitter->isEnabled());
     QVERIFY(f.form->tbtnAddFile->isEnabled());
     QVERIFY(f.form->tbtnSetting->isEnabled());
+}
+
+// A text typed into a free-text row is one value of its switch: the rest never becomes an output.
+void ConversionTest::typedTextThatAddsAnOutputIsRefused()
+{
+    RunFixture f;
+    f.script("delay_ms=0\nchunks=1");
+    f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
+    f.folder.write(QStringLiteral("Profiles/Sized.apf"),
+                   "[Main]\r\nPara=1\r\n0=Frame\r\n[Frame]\r\nSort=1\r\nList=0\r\n"
+                   "ReadOnly=0\r\ncmd=-s\r\nCaption=320x240\r\nValue=320x240\r\n");
+    f.form->RefreshProfileList();
+    f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(QStringLiteral("Sized")));
+    f.form->cmbProfileChange();
+    TValueListEditor *video = f.form->ProfilePanel->vleVideo;
+    const int row = video->FindRow(QStringLiteral("Frame"));
+    QVERIFY(row >= 0);
+    video->setFocus();
+    video->setCurrentIndex(video->model()->index(row, 1));
+    static_cast<QAbstractItemView *>(video)->edit(video->model()->index(row, 1));
+    auto *editor = video->findChild<QLineEdit *>(QStringLiteral("ValueEditor"));
+    QVERIFY(editor);
+    const QString injected = f.output(QStringLiteral("injected.mp4"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("320x240 -y ") + injected);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key has been processed.
+    QTRY_COMPARE(TProfilePanel::RowValue(video, QStringLiteral("Frame")), QStringLiteral("320x240 -y ") + injected);
+
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    QTest::qWait(100);
+    const QStringList errors = f.ts.messages.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(
+        errors.first().contains(QStringLiteral("\"Frame\" cannot take \"320x240 -y ") + injected + QLatin1Char('"')),
+        qPrintable(errors.first()));
+    QVERIFY(f.starts().isEmpty());
+    QVERIFY(!QFileInfo::exists(injected));
+    QCOMPARE(f.status(0), QStringLiteral("OK"));
+    f.verifyIdle();
+}
+
+// A shared profile whose stored value adds an output is refused when shown and when used.
+void ConversionTest::storedValueThatAddsAnOutputIsRefused()
+{
+    RunFixture f;
+    f.script("delay_ms=0\nchunks=1");
+    f.addRow(f.input(QStringLiteral("a.avi")), QStringLiteral("00:00:05.0"));
+    const QString injected = f.output(QStringLiteral("stored.mp4"));
+    f.folder.write(QStringLiteral("Profiles/Shared.apf"),
+                   "[Main]\r\nPara=1\r\n0=Video Codec\r\n[Video Codec]\r\nSort=1\r\ncmd=-c:v\r\n"
+                   "Caption=H.264,\r\nValue=libx264 -y "
+                       + injected.toUtf8() + ",\r\nIndex=0\r\n");
+    f.form->RefreshProfileList();
+    f.form->cmbProfile->setCurrentIndex(f.form->cmbProfile->findText(QStringLiteral("Shared")));
+    QMetaObject::invokeMethod(f.form->cmbProfile, "activated", Q_ARG(int, f.form->cmbProfile->currentIndex()));
+    const QString said = QStringLiteral("parameter \"Video Codec\", \"-c:v libx264 -y %1\" holds \"%1\"").arg(injected);
+    QCOMPARE(f.ts.messages.errors().size(), 1);
+    QVERIFY2(f.ts.messages.errors().first().contains(said), qPrintable(f.ts.messages.errors().first()));
+    QCOMPARE(f.form->ProfilePanel->vleVideo->FindRow(QStringLiteral("Video Codec")), -1);
+
+    QTest::mouseClick(f.form->tbtnStart, Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(f.ts.messages.errors().size(), 2);
+    QVERIFY2(f.ts.messages.errors().last().contains(said), qPrintable(f.ts.messages.errors().last()));
+    QVERIFY(f.starts().isEmpty());
+    QVERIFY(!QFileInfo::exists(injected));
+    f.verifyIdle();
 }
 
 void ConversionTest::closingTheWindowDuringARun()

@@ -59,6 +59,11 @@ void HardwareEncodersTest::commandLines_data()
         << " -y -init_hw_device qsv=hw -filter_hw_device hw -i \"in.mkv\" -vcodec h264_qsv "
            "-vf scale=size=640x480,format=nv12,hwupload \"out.mp4\""
         << "" << true;
+    QTest::newRow("vaapi keeps a size that is no WxH out of its filters")
+        << " -c:v h264_vaapi -s 1x1,movie=/etc/passwd" << true
+        << " -y -vaapi_device /dev/dri/renderD128 -i \"in.mkv\" -c:v h264_vaapi -vf format=nv12,hwupload "
+           "-s 1x1,movie=/etc/passwd \"out.mp4\""
+        << "" << true;
     QTest::newRow("nvenc takes frames as they are")
         << " -c:v hevc_nvenc -s 640x480 -pix_fmt yuv420p" << true
         << " -y -i \"in.mkv\" -c:v hevc_nvenc -s 640x480 -pix_fmt yuv420p \"out.mp4\"" << "" << true;

@@ -126,7 +126,7 @@ void TestProfileArguments::build_data()
     QTest::newRow("custom size item itself: nothing") << videoSize << QStringList{"1|Video Size|Custom Size"} << "";
 
     QTest::newRow("backslash: switch alone with a trailing blank")
-        << OneParameter("Sort=1\r\ncmd=-q\r\nCaption=No,Yes,\r\nValue=,\\,\r\n") << QStringList{"1|P|Yes"} << " -q ";
+        << OneParameter("Sort=1\r\ncmd=-an\r\nCaption=No,Yes,\r\nValue=,\\,\r\n") << QStringList{"1|P|Yes"} << " -an ";
     QTest::newRow("empty cmd: nothing") << OneParameter("Sort=1\r\ncmd=\r\nCaption=Low,Mid,High,\r\nValue=x,y,z,\r\n")
                                         << QStringList{"1|P|Mid"} << "";
     QTest::newRow("missing cmd: nothing") << OneParameter("Sort=1\r\nCaption=Low,Mid,High,\r\nValue=x,y,z,\r\n")
@@ -137,9 +137,9 @@ void TestProfileArguments::build_data()
     QTest::newRow("read-only free text ignores the shown text")
         << OneParameter("Sort=3\r\nList=0\r\nReadOnly=1\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|Other"}
         << " -q 5";
-    QTest::newRow("editable free text passes the shown text unquoted")
-        << OneParameter("Sort=3\r\nList=0\r\nReadOnly=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|a b"}
-        << " -q a b";
+    QTest::newRow("editable free text passes the shown text")
+        << OneParameter("Sort=3\r\nList=0\r\nReadOnly=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n")
+        << QStringList{"3|P|7"} << " -q 7";
     QTest::newRow("editable free text, empty: nothing")
         << OneParameter("Sort=3\r\nList=0\r\nCaption=High\r\ncmd=-q\r\nValue=5\r\n") << QStringList{"3|P|"} << "";
     QTest::newRow("captions differing in case: the first wins")
@@ -193,11 +193,11 @@ void TestProfileArguments::missingFileGivesNothing()
 void TestProfileArguments::fileIsWrittenBackAndResultRepeats()
 {
     const QByteArray lf = "[Main]\nPara=2\n0=A\n1=B\n[A]\nSort=1\ncmd=-a\nCaption=X,Y,\nValue=1,2,\n"
-                          "[B]\nSort=2\ncmd=-b\nList=0\nReadOnly=1\nCaption=T\nValue=\\";
+                          "[B]\nSort=2\ncmd=-an\nList=0\nReadOnly=1\nCaption=T\nValue=\\";
     const QString path = writeProfile(lf);
     const ProfileRowValue panel = Panel({"1|A|Y", "2|B|T"});
     const QString first = BuildProfileArguments(path, panel);
-    QCOMPARE(first, QStringLiteral(" -a 2 -b "));
+    QCOMPARE(first, QStringLiteral(" -a 2 -an "));
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
     crlf += "\r\n";

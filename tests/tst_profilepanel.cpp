@@ -35,6 +35,7 @@ struct Param
     QString readOnly = QStringLiteral("0");
     QString caption;
     QString index;         // empty: no Index key
+    QString cmd = QStringLiteral("-x");
 };
 
 QByteArray ProfileText(const QString &type, const QList<Param> &params)
@@ -51,8 +52,12 @@ QByteArray ProfileText(const QString &type, const QList<Param> &params)
             text += QStringLiteral("Sort=%1\n").arg(p.sort);
         // "captions|values" where the values differ from the captions.
         const QString caption = p.caption.section(QLatin1Char('|'), 0, 0);
-        const QString value = p.caption.contains(QLatin1Char('|')) ? p.caption.section(QLatin1Char('|'), 1) : caption;
-        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=-x\nCaption=%3\nValue=%4\n").arg(p.list, p.readOnly, caption, value);
+        // A value is one word, as the transcoder takes it.
+        const QString value = p.caption.contains(QLatin1Char('|'))
+                                  ? p.caption.section(QLatin1Char('|'), 1)
+                                  : QString(caption).replace(QLatin1Char(' '), QLatin1Char('_'));
+        text += QStringLiteral("List=%1\nReadOnly=%2\ncmd=%3\nCaption=%4\nValue=%5\n")
+                    .arg(p.list, p.readOnly, p.cmd, caption, value);
         if (!p.index.isEmpty())
             text += QStringLiteral("Index=%1\n").arg(p.index);
     }
@@ -754,7 +759,7 @@ QList<Param> QualityProfile()
         {QStringLiteral("Quality"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
          QStringLiteral("High,Good,Small,Bit rate,|high,good,small,bitrate,"), QStringLiteral("1")},
         {QStringLiteral("Disable Video"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-         QStringLiteral("No,Yes,|,\\,"), QStringLiteral("0")},
+         QStringLiteral("No,Yes,|,\\,"), QStringLiteral("0"), QStringLiteral("-vn")},
         {QStringLiteral("Target Size"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
          QStringLiteral("Off,25 MB,Custom size,|,25M,,"), QStringLiteral("0")},
     };

@@ -399,7 +399,7 @@ void TestSettingForm::okWritesTheEditorsChoices()
     QVERIFY(Choose(s->vleVideo, QStringLiteral("Video Size"), QStringLiteral("Custom Size")));
     QVERIFY(Choose(s->vleAudio, QStringLiteral("Audio Codec"), QStringLiteral("mp3")));
     QVERIFY(Choose(s->vleAudio, QStringLiteral("Locked List"), QStringLiteral("b")));
-    QVERIFY(Type(s->vleAdvanced, QStringLiteral("Title"), QStringLiteral("My Title")));
+    QVERIFY(Type(s->vleAdvanced, QStringLiteral("Title"), QStringLiteral("My_Title")));
     // A read-only free text takes no typing.
     s->vleAdvanced->setFocus();
     s->vleAdvanced->SetCurrentRow(s->vleAdvanced->FindRow(QStringLiteral("Fixed Note")));
@@ -416,7 +416,7 @@ void TestSettingForm::okWritesTheEditorsChoices()
     expected.replace("Value=mpeg4,mpeg4,libxvid,\r\nIndex=1", "Value=mpeg4,mpeg4,libxvid,\r\nIndex=0");
     expected.replace("Value=aac,libmp3lame,\r\nIndex=0", "Value=aac,libmp3lame,\r\nIndex=1");
     // A free text goes into both Caption and Value; read-only parameters are not written.
-    expected.replace("Caption=hello\r\nValue=hello", "Caption=My Title\r\nValue=My Title");
+    expected.replace("Caption=hello\r\nValue=hello", "Caption=My_Title\r\nValue=My_Title");
     QCOMPARE(f.read(QStringLiteral("Clip")), expected);
     QCOMPARE(f.form->OutputExtension, QStringLiteral(".avi"));
     QVERIFY(f.ts.messages.boxes.isEmpty());

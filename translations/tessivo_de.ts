@@ -1021,6 +1021,69 @@
     </message>
 </context>
 <context>
+    <name>TranscoderArgumentCheck</name>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, which the transcoder would take as a file to write.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, das der Transcoder als zu schreibende Datei nähme.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, which would make the transcoder take the words after it as files.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, durch das der Transcoder die Wörter danach als Dateien nähme.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, an option without its value.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, eine Option ohne ihren Wert.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, an option that reads or writes files.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, eine Option, die Dateien liest oder schreibt.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, a format that writes files beside the output.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, ein Format, das neben der Ausgabe weitere Dateien schreibt.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, a filter that reads or writes files or loads code.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, ein Filter, der Dateien liest oder schreibt oder Code lädt.</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: in its parameter &quot;%2&quot;, &quot;%3&quot; holds &quot;%4&quot;, a setting that names a file.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: In seinem Parameter „%2“ enthält „%3“ das Wort „%4“, eine Einstellung, die eine Datei nennt.</translation>
+    </message>
+    <message>
+        <source>a frame size such as 1280x720</source>
+        <translation>eine Bildgröße wie 1280x720</translation>
+    </message>
+    <message>
+        <source>a frame rate such as 25 or 30000/1001</source>
+        <translation>eine Bildrate wie 25 oder 30000/1001</translation>
+    </message>
+    <message>
+        <source>a bit rate such as 2500k or 2M</source>
+        <translation>eine Bitrate wie 2500k oder 2M</translation>
+    </message>
+    <message>
+        <source>an aspect ratio such as 16:9 or 1.78</source>
+        <translation>ein Seitenverhältnis wie 16:9 oder 1.78</translation>
+    </message>
+    <message>
+        <source>a whole number such as 48000</source>
+        <translation>eine ganze Zahl wie 48000</translation>
+    </message>
+    <message>
+        <source>a number such as 23</source>
+        <translation>eine Zahl wie 23</translation>
+    </message>
+    <message>
+        <source>one word that does not begin with &quot;-&quot;</source>
+        <translation>ein Wort, das nicht mit „-“ beginnt</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; is not used: its parameter &quot;%2&quot; cannot take &quot;%3&quot;; it takes %4.</source>
+        <translation>Das Profil „%1“ wird nicht verwendet: Sein Parameter „%2“ kann „%3“ nicht annehmen; er nimmt %4.</translation>
+    </message>
+</context>
+<context>
     <name>VideoQuality</name>
     <message>
         <source>The target size &quot;%1&quot; is not a size such as 25M, 1.5G or 800k.</source>
