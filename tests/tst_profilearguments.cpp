@@ -2,6 +2,7 @@
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "tests/support/CoreTestApplication.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,10 +77,7 @@ void TestProfileArguments::init()
 QString TestProfileArguments::writeProfile(const QByteArray &content)
 {
     const QString path = FDir->filePath(QStringLiteral("Test.apf"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
+    WriteFile(path, content);
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include "profiles/TranscoderArgumentCheck.h"
 #include "storage/TNewInifile.h"
 #include "tests/support/CoreTestApplication.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,10 +90,7 @@ void TestTranscoderArgumentCheck::init()
 QString TestTranscoderArgumentCheck::writeProfile(const QByteArray &content)
 {
     const QString path = FDir->filePath(QStringLiteral("Test.apf"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
+    WriteFile(path, content);
     return path;
 }
 
