@@ -64,12 +64,6 @@ ProfileRowValue Shown(const QString &freeText)
     };
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList ShippedProfiles()
 {
     QStringList paths;
