@@ -6,6 +6,7 @@
 #include "convert/ConversionTaskOptions.h"
 #include "platform/ByteFileNames.h"
 #include "platform/TessivoError.h"
+#include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
 #include "settings/GeneralSettings.h"
 #include "tasks/ProbeQueue.h"
@@ -152,6 +153,10 @@ std::optional<int> CliBatch::prepare(const CliOptions &options)
         m_profileArguments = profile.arguments;
         m_tracks = profile.tracks;
         m_encode = profile.encode;
+    } catch (const EProfileRefused &error) {
+        // Its message names the profile already.
+        m_reporter->error(error.message());
+        return BadUsage;
     } catch (const TessivoError &error) {
         m_reporter->error(
             QStringLiteral("the profile %1 cannot be used: %2").arg(Quoted(options.profile), error.message()));

@@ -63,7 +63,7 @@ void CheckStoredValue(const QString &profile, const ProfileParameter &p, const Q
     const QString switches = Switches(p, value);
     if (const TranscoderArgumentCheck::Finding finding = TranscoderArgumentCheck::scan(
             TranscoderArgumentCheck::words(switches)))
-        throw TessivoError(TranscoderArgumentCheck::refusal(profile, p.name, switches, finding));
+        throw EProfileRefused(TranscoderArgumentCheck::refusal(profile, p.name, switches, finding));
 }
 
 // A text the user entered is one value of the switch's kind: one word, never an option.
@@ -80,7 +80,7 @@ void CheckTypedValue(const QString &profile, const ProfileParameter &p, const QS
     const QStringList cmd = TranscoderArgumentCheck::words(p.cmd);
     const TranscoderArgumentCheck::Kind kind = TranscoderArgumentCheck::kindOf(cmd.isEmpty() ? QString() : cmd.last());
     if (!TranscoderArgumentCheck::fits(kind, value))
-        throw TessivoError(TranscoderArgumentCheck::typedRefusal(profile, p.name, text, kind));
+        throw EProfileRefused(TranscoderArgumentCheck::typedRefusal(profile, p.name, text, kind));
     CheckStoredValue(profile, p, value);
 }
 

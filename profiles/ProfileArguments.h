@@ -1,10 +1,19 @@
 #pragma once
 
+#include "platform/TessivoError.h"
 #include "profiles/ProfileFile.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+
+// A profile value the transcoder must not be given (TranscoderArgumentCheck); the message names
+// the profile, the parameter and the value at fault.
+class EProfileRefused : public TessivoError
+{
+public:
+    using TessivoError::TessivoError;
+};
 
 // The shown text of the panel row with this name in this group ("" when there is none).
 using ProfileRowValue = std::function<QString(ProfileGroup, const QString &name)>;
