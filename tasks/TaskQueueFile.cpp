@@ -269,8 +269,11 @@ void TaskQueueFile::Write(const QString &path, const TaskQueueContent &content)
     if (const std::optional<TaskQueueRun> &run = content.Run) {
         // What was not read is not written: it reads back as not read.
         const auto kept = [&](const QString &key) { return !run->Unread.contains(key); };
+        // A missing date flag reads as "no"; an empty one reads as not read again.
         if (kept(KeepInputDateKey))
             ini->WriteBool(RunSection, KeepInputDateKey, run->KeepInputDate);
+        else
+            ini->WriteString(RunSection, KeepInputDateKey, QString());
         if (kept(TurnOffKey))
             ini->WriteBool(RunSection, TurnOffKey, run->TurnOff);
         if (kept(ExitKey))

@@ -184,6 +184,8 @@ private Q_SLOTS:
     void recordsWithoutStreams();
     void runRoundTrip_data();
     void runRoundTrip();
+    void runNotReadReadsBackNotRead_data();
+    void runNotReadReadsBackNotRead();
     void textLongerThanAPathIsNotWritten();
     void unreadableFileIsSetAside_data();
     void unreadableFileIsSetAside();
@@ -345,6 +347,41 @@ void TestTaskQueue::runRoundTrip()
     QVERIFY(TaskQueueFile::Read(path, back, error));
     QVERIFY(!back.Run.has_value());
     QCOMPARE(TNewInifile(path).Lines().size(), 4);
+}
+
+void TestTaskQueue::runNotReadReadsBackNotRead_data()
+{
+    QTest::addColumn<QStringList>("unread");
+
+    QTest::newRow("one setting") << QStringList{QStringLiteral("Simultaneous")};
+    // Found by fuzzing: a missing date flag reads as "no", so a broken one was read back as read.
+    QTest::newRow("the date flag") << QStringList{QStringLiteral("Keep Input Date")};
+    QTest::newRow("the folder and the date flag")
+        << QStringList{QStringLiteral("Output Path"), QStringLiteral("Keep Input Date")};
+    QTest::newRow("all but one") << QStringList{QStringLiteral("Profile"), QStringLiteral("Output Path"),
+                                                QStringLiteral("Overwrite"), QStringLiteral("Simultaneous"),
+                                                QStringLiteral("Auto Open Dir"), QStringLiteral("Auto Exit"),
+                                                QStringLiteral("Keep Input Date")};
+}
+
+// What could not be read is kept as not read, so the window keeps its own setting after any
+// number of writes.
+void TestTaskQueue::runNotReadReadsBackNotRead()
+{
+    QFETCH(QStringList, unread);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QueueName);
+    TaskQueueRun run;
+    run.Profile = unread.contains(QStringLiteral("Profile")) ? QString() : QStringLiteral("MP4 - H.264 + AAC");
+    run.OutputFolder = unread.contains(QStringLiteral("Output Path")) ? QString() : QStringLiteral("/out/");
+    run.Unread = unread;
+    TaskQueueFile::Write(path, {true, {Record(QStringLiteral("/videos/a.mp4"))}, run});
+    TaskQueueContent back;
+    QString error;
+    QVERIFY2(TaskQueueFile::Read(path, back, error), qPrintable(error));
+    QVERIFY(back.Run.has_value());
+    QCOMPARE(back.Run->Unread, unread);
+    QVERIFY(*back.Run == run);
 }
 
 void TestTaskQueue::textLongerThanAPathIsNotWritten()
