@@ -48,10 +48,17 @@ QString ProfileName(const TNewInifile &ini)
     return QFileInfo(ini.FileName()).completeBaseName();
 }
 
-// What the parameter passes with that value, as one text.
+// What the parameter passes with that value, as one text. Only blanks are cut from its ends: the
+// words are cut at blanks alone, so any other white space stays part of a word, as it reaches the
+// transcoder (found by fuzzing: "-vn" and a form feed passed the check as "-vn").
 QString Switches(const ProfileParameter &p, const QString &value)
 {
-    return (p.cmd + QLatin1Char(' ') + (value == QLatin1String("\\") ? QString() : value)).trimmed();
+    QString text = p.cmd + QLatin1Char(' ') + (value == QLatin1String("\\") ? QString() : value);
+    while (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
 }
 
 // A value the profile holds may give several options, but no file of its own and no option that

@@ -106,6 +106,9 @@ void TestTranscoderArgumentCheck::storedValueRefused_data()
         << QByteArray("-noautorotate") << QByteArray("x.mp4") << "x.mp4";
     QTest::newRow("end of options") << QByteArray("-c:v") << QByteArray("copy -- x.mp4") << "--";
     QTest::newRow("option without its value") << QByteArray("-b:v") << QByteArray("\\") << "-b:v";
+    // Found by fuzzing: white space other than a blank stays in the word, so this is an unknown
+    // option that would take the next parameter's switch as its value.
+    QTest::newRow("a switch with a form feed") << QByteArray("-vn\f") << QByteArray("\\") << "-vn\f";
     QTest::newRow("a value taking the next option") << QByteArray("-metadata") << QByteArray("-y x.mp4") << "x.mp4";
     // Options that read or write files or open devices.
     QTest::newRow("input") << QByteArray("-i") << QByteArray("/etc/passwd") << "-i";
