@@ -68,7 +68,8 @@ const QStringList TracksValues{QStringLiteral("all"), QStringLiteral("first-audi
 const QStringList ReadByName{TracksName, QStringLiteral("Quality"), QStringLiteral("Target Size"), QStringLiteral("Loudness")};
 
 // How an encoder spends bits and time: no check on the output reads it, so choices that differ only
-// here share a conversion; their words are checked in the table of arguments.
+// here share a conversion; their words are checked in the table of arguments, and ffmpeg must take
+// them.
 const QStringList RateAndSpeedSwitches{
     QStringLiteral("-b:v"),     QStringLiteral("-b:a"),     QStringLiteral("-preset"), QStringLiteral("-cpu-used"),
     QStringLiteral("-maxrate"), QStringLiteral("-bufsize"), QStringLiteral("-g")};
