@@ -1,5 +1,15 @@
 // The shipped profiles: each keeps the rules the INI dialect needs, and every choice of every
-// pick list converts a short clip with the real ffmpeg into what the choice names.
+// pick list passes ffmpeg what it names and converts a short clip into it with the real ffmpeg.
+//
+// What a choice adds to the command line follows from the profile alone, so every choice is a row
+// of built arguments. Converting is what the arguments cannot show, and a choice is converted
+// through its combination: the input's container, the output container (type, -f, muxer flags),
+// the encoders with their own options (-c:v/-c:a words, tags, pixel format, codec flags), the
+// filter chain (-vf, -af and what ffmpeg filters for -s, -r, -aspect, -ar, -ac, values included)
+// and the track mapping (-vn, -an, -map): every word of the arguments except the rate and speed
+// settings below. The first choice met with a combination converts it; every other choice of it
+// must expect the same outputs, and fails when its combination's conversion failed. So a new
+// choice that brings a new encoder, container, filter or mapping is converted by a row of its own.
 
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
@@ -17,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +44,9 @@ namespace {
 const int InputWidth = 160;
 const int InputHeight = 120;
 const double InputFps = 25;
+// A fraction of a second, yet long enough for ffprobe to read a frame rate out of ASF's millisecond
+// timestamps.
+const double InputSeconds = 0.4;
 const int InputSampleRate = 44100;
 const int InputChannels = 2;
 
@@ -52,6 +66,13 @@ const QString TracksName = QStringLiteral("Tracks");
 const QStringList TracksValues{QStringLiteral("all"), QStringLiteral("first-audio"), QStringLiteral("no-subtitles")};
 // Every parameter the run reads by its name.
 const QStringList ReadByName{TracksName, QStringLiteral("Quality"), QStringLiteral("Target Size"), QStringLiteral("Loudness")};
+
+// How an encoder spends bits and time: no check on the output reads it, so choices that differ only
+// here share a conversion; their words are checked in the table of arguments, and ffmpeg must take
+// them.
+const QStringList RateAndSpeedSwitches{
+    QStringLiteral("-b:v"),     QStringLiteral("-b:a"),     QStringLiteral("-preset"), QStringLiteral("-cpu-used"),
+    QStringLiteral("-maxrate"), QStringLiteral("-bufsize"), QStringLiteral("-g")};
 
 // Hardware encoders need options before the input and fall back to software in the engine; ffmpeg
 // alone cannot convert with them on a computer without the hardware.
@@ -150,7 +171,9 @@ struct ConversionCase
     QString changed;
     QString changedCmd;
     QString storedArguments;
-    size_t job = 0; // the conversion run for it; cases with the same input and arguments share one
+    size_t job = 0; // the conversion run for it; cases of one combination share one
+    QString combination;
+    QString changedValue; // the value the picked item holds
     // Cases of one key are converted by one ffmpeg: a profile's choices, or one input through every profile.
     QString batchKey;
     // FLV stores no sample aspect ratio, so a resized picture cannot keep a shape it was never told.
@@ -326,6 +349,131 @@ double Ratio(const QString &text)
     return parts.at(0).toDouble() / parts.at(1).toDouble();
 }
 
+// What the outputs of a case show, read from the captions its rows show.
+struct Expected
+{
+    QString error; // a caption that names nothing this suite can read
+    bool video = true;
+    bool audio = true;
+    bool copyVideo = false;
+    bool copyAudio = false;
+    QString videoCodec; // as ffprobe names it; "" for any
+    QString videoTag;
+    int width = InputWidth;
+    int height = InputHeight;
+    double fps = InputFps;
+    double dar = 0; // 0: the input's shape
+    QString audioCodec;
+    int sampleRate = InputSampleRate;
+    int channels = InputChannels;
+
+    QString text() const
+    {
+        return QStringLiteral("%1 video %2 %3 %4x%5 %6 fps dar %7 copy %8, audio %9 %10 %11 Hz %12 ch copy %13")
+            .arg(error, video ? QStringLiteral("yes") : QStringLiteral("no"), videoCodec + QLatin1Char('/') + videoTag)
+            .arg(width)
+            .arg(height)
+            .arg(fps, 0, 'f', 3)
+            .arg(dar, 0, 'f', 3)
+            .arg(copyVideo)
+            .arg(audio ? QStringLiteral("yes") : QStringLiteral("no"), audioCodec)
+            .arg(sampleRate)
+            .arg(channels)
+            .arg(copyAudio);
+    }
+};
+
+Expected ExpectedOf(const QMap<QString, QString> &shown)
+{
+    Expected e;
+    const QMap<QString, bool> yesNo{{QStringLiteral("Yes"), true}, {QStringLiteral("No"), false}};
+    const QString noVideo = shown.value(QStringLiteral("Disable Video"), QStringLiteral("No"));
+    const QString noAudio = shown.value(QStringLiteral("Disable Audio"), QStringLiteral("No"));
+    if (!yesNo.contains(noVideo) || !yesNo.contains(noAudio))
+        e.error += QStringLiteral("disable items are neither Yes nor No; ");
+    e.video = !yesNo.value(noVideo);
+    e.audio = !yesNo.value(noAudio);
+
+    const QString videoCodec = shown.value(QStringLiteral("Video Codec"));
+    e.copyVideo = videoCodec == CopyCaption;
+    if (!videoCodec.isEmpty() && !e.copyVideo) {
+        if (!CodecOfCaption.contains(videoCodec))
+            e.error += QStringLiteral("unknown codec item ") + videoCodec + QStringLiteral("; ");
+        e.videoCodec = CodecOfCaption.value(videoCodec);
+        e.videoTag = TagOfCaption.value(videoCodec);
+    }
+    const QString size = shown.value(QStringLiteral("Video Size"), QStringLiteral("Original Size"));
+    if (size != QLatin1String("Original Size")) {
+        const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)\\b")).match(size);
+        if (!m.hasMatch())
+            e.error += QStringLiteral("size item names no size: ") + size + QStringLiteral("; ");
+        e.width = m.captured(1).toInt();
+        e.height = m.captured(2).toInt();
+    }
+    const QString rate = shown.value(QStringLiteral("Frame Rate"), QStringLiteral("Original"));
+    if (rate != QLatin1String("Original")) {
+        const auto m = QRegularExpression(QStringLiteral("^(\\d+(?:\\.\\d+)?) fps\\b")).match(rate);
+        if (!m.hasMatch())
+            e.error += QStringLiteral("frame rate item names no rate: ") + rate + QStringLiteral("; ");
+        e.fps = m.captured(1).toDouble();
+    }
+    // Original: the picture keeps the input's shape, whatever the frame size.
+    const QString aspect = shown.value(QStringLiteral("Aspect"), QStringLiteral("Original"));
+    if (aspect != QLatin1String("Original")) {
+        e.dar = Ratio(aspect);
+        if (e.dar <= 0)
+            e.error += QStringLiteral("aspect item names no ratio: ") + aspect + QStringLiteral("; ");
+    }
+
+    const QString audioCodec = shown.value(QStringLiteral("Audio Codec"));
+    e.copyAudio = audioCodec == CopyCaption;
+    if (!audioCodec.isEmpty() && !e.copyAudio) {
+        if (!CodecOfCaption.contains(audioCodec))
+            e.error += QStringLiteral("unknown codec item ") + audioCodec + QStringLiteral("; ");
+        e.audioCodec = CodecOfCaption.value(audioCodec);
+    }
+    const QString sampleRate = shown.value(QStringLiteral("Sample Rate"), QStringLiteral("Original"));
+    if (sampleRate != QLatin1String("Original")) {
+        const auto m = QRegularExpression(QStringLiteral("^(\\d+) Hz$")).match(sampleRate);
+        if (!m.hasMatch())
+            e.error += QStringLiteral("sample rate item names no rate: ") + sampleRate + QStringLiteral("; ");
+        e.sampleRate = m.captured(1).toInt();
+    }
+    const QString channels = shown.value(QStringLiteral("Channels"), QStringLiteral("Original"));
+    const QMap<QString, int> channelCount{
+        {QStringLiteral("Original"), InputChannels}, {QStringLiteral("Mono"), 1}, {QStringLiteral("Stereo"), 2}};
+    if (!channelCount.contains(channels))
+        e.error += QStringLiteral("unknown channels item ") + channels + QStringLiteral("; ");
+    e.channels = channelCount.value(channels);
+    return e;
+}
+
+// The words of built arguments, each switch with the value that follows it.
+QStringList SwitchesOf(const QString &arguments)
+{
+    const QStringList words = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList switches;
+    for (int w = 0; w < words.size(); ++w) {
+        if (w + 1 < words.size() && !words.at(w + 1).startsWith(QLatin1Char('-'))) {
+            switches << words.at(w) + QLatin1Char(' ') + words.at(w + 1);
+            ++w;
+        } else
+            switches << words.at(w);
+    }
+    return switches;
+}
+
+// The combination a case converts, as the comment on top of the file tells.
+QString CombinationOf(const QString &input, const QString &type, const QString &arguments)
+{
+    QStringList parts{QFileInfo(input).suffix(), type};
+    for (const QString &s : SwitchesOf(arguments)) {
+        if (!RateAndSpeedSwitches.contains(s.section(QLatin1Char(' '), 0, 0)))
+            parts << s;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestShippedProfiles : public QObject
@@ -340,12 +488,15 @@ private Q_SLOTS:
     void invariants();
     void conversion_data();
     void conversion();
+    // After the conversions: each choice's row reads how its combination's conversion went.
+    void arguments_data();
+    void arguments();
 
 private:
-    void checkVideo(const ConversionCase &c, const QJsonObject &video);
-    void checkAudio(const ConversionCase &c, const QJsonObject &audio);
+    void checkVideo(const ConversionCase &c, const Expected &e, const QJsonObject &video);
+    void checkAudio(const Expected &e, const QJsonObject &audio);
     void checkCopied(const ConversionCase &c, const QJsonObject &stream, const QString &type, const QString &hash);
-    // Adds a case; cases with the same input, type and arguments share one conversion.
+    // Adds a case; cases of one combination share one conversion.
     void AddCase(ConversionCase c);
 
     std::unique_ptr<ProgramFolder> FFolder;
@@ -355,6 +506,8 @@ private:
     std::vector<ConversionCase> FCases;
     std::vector<size_t> FJobs; // for each conversion run, the first case that needs it
     std::vector<ConversionResult> FResults;
+    std::vector<bool> FJobPassed;  // set by the conversion's row when all its checks held
+    QMap<QString, QString> FTaken; // arguments no conversion ran -> why ffmpeg refused them, "" when it took them
 };
 
 void TestShippedProfiles::initTestCase()
@@ -366,12 +519,12 @@ void TestShippedProfiles::initTestCase()
     FOutputs = std::make_unique<QTemporaryDir>();
     QVERIFY(FOutputs->isValid());
     FInput = FOutputs->filePath(QStringLiteral("input.mp4"));
-    QVERIFY(MakeClip(FInput, 1.0, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
+    QVERIFY(MakeClip(FInput, InputSeconds, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
                      {QStringLiteral("-ac"), QString::number(InputChannels)}, true));
     QStringList containerInputs;
     for (const auto &container : Containers) {
         const QString clip = FOutputs->filePath(QStringLiteral("input.") + container.first);
-        QVERIFY2(MakeClip(clip, 1.0, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
+        QVERIFY2(MakeClip(clip, InputSeconds, QStringLiteral("%1x%2").arg(InputWidth).arg(InputHeight),
                           QStringList{QStringLiteral("-ac"), QString::number(InputChannels)} + container.second, true),
                  qPrintable(clip));
         containerInputs << clip;
@@ -425,7 +578,9 @@ void TestShippedProfiles::initTestCase()
         for (const ProfileParameter &p : params) {
             if (!p.isList)
                 continue;
-            for (const QString &item : SplitItemList(p.caption)) {
+            const QStringList items = SplitItemList(p.caption);
+            for (int k = 0; k < items.size(); ++k) {
+                const QString &item = items.at(k);
                 if (item == QLatin1String("Custom Size") || IsHardwareItem(item))
                     continue;
                 ConversionCase c;
@@ -439,6 +594,7 @@ void TestShippedProfiles::initTestCase()
                 c.arguments = ArgumentsFor(path, c.shown);
                 c.changed = p.name;
                 c.changedCmd = p.cmd;
+                c.changedValue = SplitItemList(p.value).value(k);
                 c.storedArguments = storedArguments;
                 AddCase(c);
             }
@@ -477,6 +633,7 @@ void TestShippedProfiles::initTestCase()
     QElapsedTimer timer;
     timer.start();
     FResults.resize(FJobs.size());
+    FJobPassed.assign(FJobs.size(), false);
     std::atomic<size_t> next{0};
     std::atomic<int> rerun{0};
     auto work = [this, &batches, &next, &rerun] {
@@ -515,13 +672,70 @@ void TestShippedProfiles::initTestCase()
     b->wait();
     qInfo("%zu choices, %zu conversions in %zu batches (%d run again alone), %.1f s", FCases.size(), FJobs.size(),
           batches.size(), rerun.load(), timer.elapsed() / 1000.0);
+
+    // A choice that differs from its combination's conversion only in rate and speed settings is not
+    // converted, yet ffmpeg must take its words: an ffmpeg per profile and encoder speed encodes a
+    // tenth of a second with each and writes nothing (two SVT-AV1 encoders of different speeds
+    // bring down the ffmpeg that holds both). A group that fails goes again one choice at a time.
+    timer.restart();
+    std::vector<QStringList> groups;
+    {
+        QMap<QString, QStringList> bySpeed;
+        for (const ConversionCase &c : FCases) {
+            if (c.arguments == FCases[FJobs[c.job]].arguments)
+                continue;
+            QString key = c.profile;
+            for (const QString &s : SwitchesOf(c.arguments)) {
+                if (s.startsWith(QLatin1String("-preset ")) || s.startsWith(QLatin1String("-cpu-used ")))
+                    key += QLatin1Char(' ') + s;
+            }
+            if (!bySpeed[key].contains(c.arguments))
+                bySpeed[key] << c.arguments;
+        }
+        for (const QStringList &group : std::as_const(bySpeed))
+            groups.push_back(group);
+    }
+    const QString toNothing = QStringLiteral(" -t 0.1 -f null");
+    QMutex takenLock;
+    next = 0;
+    auto take = [&] {
+        for (size_t g = next++; g < groups.size(); g = next++) {
+            QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+            for (const QString &arguments : std::as_const(groups[g])) {
+                const QStringList words = ConversionCommand(FInput, arguments, toNothing, QStringLiteral("-"))
+                                              .arguments;
+                args << (args.size() == 2 ? words : words.mid(3)); // "-y -i input" once
+            }
+            const bool all = Run(FfmpegPath(), args, nullptr, nullptr) == 0;
+            for (const QString &arguments : std::as_const(groups[g])) {
+                QString refusal;
+                if (!all) {
+                    const TranscoderCommand one = ConversionCommand(FInput, arguments, toNothing, QStringLiteral("-"));
+                    QByteArray err;
+                    if (Run(FfmpegPath(), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + one.arguments,
+                            nullptr, &err)
+                        != 0)
+                        refusal = QStringLiteral("ffmpeg%1\n%2").arg(one.text, QString::fromUtf8(err).right(2000));
+                }
+                const QMutexLocker locker(&takenLock);
+                FTaken[arguments] = refusal;
+            }
+        }
+    };
+    a.reset(QThread::create(take));
+    b.reset(QThread::create(take));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    qInfo("%zu arguments taken by ffmpeg without converting, %.1f s", size_t(FTaken.size()), timer.elapsed() / 1000.0);
 }
 
 void TestShippedProfiles::AddCase(ConversionCase c)
 {
-    const auto same = std::find_if(FJobs.begin(), FJobs.end(), [&](size_t first) {
-        return FCases[first].input == c.input && FCases[first].type == c.type && FCases[first].arguments == c.arguments;
-    });
+    c.combination = CombinationOf(c.input, c.type, c.arguments);
+    const auto same = std::find_if(FJobs.begin(), FJobs.end(),
+                                   [&](size_t first) { return FCases[first].combination == c.combination; });
     c.job = same != FJobs.end() ? size_t(same - FJobs.begin()) : FJobs.size();
     if (same == FJobs.end())
         FJobs.push_back(FCases.size());
@@ -703,78 +917,35 @@ void TestShippedProfiles::invariants()
 
 void TestShippedProfiles::conversion_data()
 {
-    QTest::addColumn<int>("index");
-    for (size_t i = 0; i < FCases.size(); ++i)
-        QTest::newRow(qPrintable(FCases[i].label)) << static_cast<int>(i);
+    QTest::addColumn<int>("job");
+    for (size_t j = 0; j < FJobs.size(); ++j)
+        QTest::newRow(qPrintable(FCases[FJobs[j]].label)) << static_cast<int>(j);
 }
 
-void TestShippedProfiles::checkVideo(const ConversionCase &c, const QJsonObject &video)
+void TestShippedProfiles::checkVideo(const ConversionCase &c, const Expected &e, const QJsonObject &video)
 {
-    const QString codec = c.shown.value(QStringLiteral("Video Codec"));
-    if (!codec.isEmpty() && codec != CopyCaption) {
-        QVERIFY2(CodecOfCaption.contains(codec), qPrintable(QStringLiteral("unknown codec item ") + codec));
-        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), CodecOfCaption.value(codec));
-        if (TagOfCaption.contains(codec))
-            QCOMPARE(video.value(QStringLiteral("codec_tag_string")).toString(), TagOfCaption.value(codec));
-    }
-
-    int width = InputWidth;
-    int height = InputHeight;
-    const QString size = c.shown.value(QStringLiteral("Video Size"), QStringLiteral("Original Size"));
-    if (size != QLatin1String("Original Size")) {
-        const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)\\b")).match(size);
-        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("size item names no size: ") + size));
-        width = m.captured(1).toInt();
-        height = m.captured(2).toInt();
-    }
-    QCOMPARE(video.value(QStringLiteral("width")).toInt(), width);
-    QCOMPARE(video.value(QStringLiteral("height")).toInt(), height);
-
-    double fps = InputFps;
-    const QString rate = c.shown.value(QStringLiteral("Frame Rate"), QStringLiteral("Original"));
-    if (rate != QLatin1String("Original")) {
-        const auto m = QRegularExpression(QStringLiteral("^(\\d+(?:\\.\\d+)?) fps\\b")).match(rate);
-        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("frame rate item names no rate: ") + rate));
-        fps = m.captured(1).toDouble();
-    }
+    if (!e.videoCodec.isEmpty())
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), e.videoCodec);
+    if (!e.videoTag.isEmpty())
+        QCOMPARE(video.value(QStringLiteral("codec_tag_string")).toString(), e.videoTag);
+    QCOMPARE(video.value(QStringLiteral("width")).toInt(), e.width);
+    QCOMPARE(video.value(QStringLiteral("height")).toInt(), e.height);
     const double actualFps = Ratio(video.value(QStringLiteral("r_frame_rate")).toString());
-    QVERIFY2(qAbs(actualFps - fps) < 0.01, qPrintable(QStringLiteral("%1 fps, expected %2").arg(actualFps).arg(fps)));
+    QVERIFY2(qAbs(actualFps - e.fps) < 0.01,
+             qPrintable(QStringLiteral("%1 fps, expected %2").arg(actualFps).arg(e.fps)));
 
-    // Original: the picture keeps the input's shape, whatever the frame size.
-    double dar = double(InputWidth) / InputHeight;
-    const QString aspect = c.shown.value(QStringLiteral("Aspect"), QStringLiteral("Original"));
-    if (aspect != QLatin1String("Original")) {
-        dar = Ratio(aspect);
-        QVERIFY2(dar > 0, qPrintable(QStringLiteral("aspect item names no ratio: ") + aspect));
-    }
+    const double dar = e.dar > 0 ? e.dar : double(InputWidth) / InputHeight;
     const QString actualDar = video.value(QStringLiteral("display_aspect_ratio")).toString();
-    if (aspect != QLatin1String("Original") || (Ratio(actualDar) > 0 && c.inputAspectKnown))
+    if (e.dar > 0 || (Ratio(actualDar) > 0 && c.inputAspectKnown))
         QVERIFY2(qAbs(Ratio(actualDar) - dar) < 0.01, qPrintable(QStringLiteral("aspect %1, expected %2").arg(actualDar).arg(dar)));
 }
 
-void TestShippedProfiles::checkAudio(const ConversionCase &c, const QJsonObject &audio)
+void TestShippedProfiles::checkAudio(const Expected &e, const QJsonObject &audio)
 {
-    const QString codec = c.shown.value(QStringLiteral("Audio Codec"));
-    if (!codec.isEmpty() && codec != CopyCaption) {
-        QVERIFY2(CodecOfCaption.contains(codec), qPrintable(QStringLiteral("unknown codec item ") + codec));
-        QCOMPARE(audio.value(QStringLiteral("codec_name")).toString(), CodecOfCaption.value(codec));
-    }
-
-    int sampleRate = InputSampleRate;
-    const QString rate = c.shown.value(QStringLiteral("Sample Rate"), QStringLiteral("Original"));
-    if (rate != QLatin1String("Original")) {
-        const auto m = QRegularExpression(QStringLiteral("^(\\d+) Hz$")).match(rate);
-        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("sample rate item names no rate: ") + rate));
-        sampleRate = m.captured(1).toInt();
-    }
-    QCOMPARE(audio.value(QStringLiteral("sample_rate")).toString().toInt(), sampleRate);
-
-    const QString channels = c.shown.value(QStringLiteral("Channels"), QStringLiteral("Original"));
-    const QMap<QString, int> channelCount{{QStringLiteral("Original"), InputChannels},
-                                          {QStringLiteral("Mono"), 1},
-                                          {QStringLiteral("Stereo"), 2}};
-    QVERIFY2(channelCount.contains(channels), qPrintable(QStringLiteral("unknown channels item ") + channels));
-    QCOMPARE(audio.value(QStringLiteral("channels")).toInt(), channelCount.value(channels));
+    if (!e.audioCodec.isEmpty())
+        QCOMPARE(audio.value(QStringLiteral("codec_name")).toString(), e.audioCodec);
+    QCOMPARE(audio.value(QStringLiteral("sample_rate")).toString().toInt(), e.sampleRate);
+    QCOMPARE(audio.value(QStringLiteral("channels")).toInt(), e.channels);
 }
 
 // A copied stream has the input's codec, and its packets are the input's (or, out of a transport
@@ -789,34 +960,71 @@ void TestShippedProfiles::checkCopied(const ConversionCase &c, const QJsonObject
 
 void TestShippedProfiles::conversion()
 {
-    QFETCH(int, index);
-    const ConversionCase &c = FCases[index];
-    const ConversionResult &r = FResults[c.job];
-    // A parameter without a switch is for the run to read by its name: none of its choices reaches ffmpeg.
-    if (!c.changed.isEmpty() && c.changedCmd.isEmpty())
-        QCOMPARE(c.arguments, c.storedArguments);
+    QFETCH(int, job);
+    const ConversionCase &c = FCases[FJobs[job]];
+    const ConversionResult &r = FResults[job];
+    const Expected e = ExpectedOf(c.shown);
+    QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
     QVERIFY2(r.converted, qPrintable(r.convertLog));
     QVERIFY2(r.decodes, qPrintable(r.convertLog + QStringLiteral("\ndecoding: ") + r.decodeLog));
 
-    const QMap<QString, bool> yesNo{{QStringLiteral("Yes"), true}, {QStringLiteral("No"), false}};
-    const QString noVideo = c.shown.value(QStringLiteral("Disable Video"), QStringLiteral("No"));
-    const QString noAudio = c.shown.value(QStringLiteral("Disable Audio"), QStringLiteral("No"));
-    QVERIFY(yesNo.contains(noVideo) && yesNo.contains(noAudio));
-
     const QJsonObject video = FirstStream(r.streams, QStringLiteral("video"));
     const QJsonObject audio = FirstStream(r.streams, QStringLiteral("audio"));
-    QVERIFY2(video.isEmpty() == yesNo.value(noVideo), qPrintable(r.convertLog));
-    QVERIFY2(audio.isEmpty() == yesNo.value(noAudio), qPrintable(r.convertLog));
+    QVERIFY2(video.isEmpty() != e.video, qPrintable(r.convertLog));
+    QVERIFY2(audio.isEmpty() != e.audio, qPrintable(r.convertLog));
     if (!video.isEmpty())
-        checkVideo(c, video);
-    if (!video.isEmpty() && c.shown.value(QStringLiteral("Video Codec")) == CopyCaption && !QTest::currentTestFailed())
+        checkVideo(c, e, video);
+    if (!video.isEmpty() && e.copyVideo && !QTest::currentTestFailed())
         checkCopied(c, video, QStringLiteral("v"), r.videoHash);
     if (!audio.isEmpty() && !QTest::currentTestFailed())
-        checkAudio(c, audio);
-    if (!audio.isEmpty() && c.shown.value(QStringLiteral("Audio Codec")) == CopyCaption && !QTest::currentTestFailed())
+        checkAudio(e, audio);
+    if (!audio.isEmpty() && e.copyAudio && !QTest::currentTestFailed())
         checkCopied(c, audio, QStringLiteral("a"), r.audioHash);
     if (QTest::currentTestFailed())
         qInfo("%s", qPrintable(r.convertLog));
+    else
+        FJobPassed[job] = true;
+}
+
+void TestShippedProfiles::arguments_data()
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < FCases.size(); ++i) {
+        if (!FCases[i].changed.isEmpty())
+            QTest::newRow(qPrintable(FCases[i].label)) << static_cast<int>(i);
+    }
+}
+
+void TestShippedProfiles::arguments()
+{
+    QFETCH(int, index);
+    const ConversionCase &c = FCases[index];
+    const QStringList switches = SwitchesOf(c.arguments);
+    const QStringList cmd = c.changedCmd.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (c.changedCmd.isEmpty()) {
+        // A parameter without a switch is for the run to read by its name: none of its choices reaches ffmpeg.
+        QCOMPARE(c.arguments, c.storedArguments);
+    } else if (c.changedValue.isEmpty()) {
+        // The item passes nothing: its switch stays off the command line.
+        QVERIFY2(!c.arguments.split(QLatin1Char(' ')).contains(cmd.last()), qPrintable(c.arguments));
+    } else {
+        // The switch with the item's words, as they stand ("\" gives the switch alone).
+        const QString words = c.changedCmd
+                              + (c.changedValue == QLatin1String("\\") ? QString() : QLatin1Char(' ') + c.changedValue);
+        QVERIFY2((c.arguments + QLatin1Char(' ')).contains(QLatin1Char(' ') + words + QLatin1Char(' ')),
+                 qPrintable(words + QStringLiteral(" in") + c.arguments));
+    }
+
+    // The choice expects what the conversion of its combination showed.
+    const ConversionCase &converted = FCases[FJobs[c.job]];
+    QCOMPARE(c.combination, converted.combination);
+    QCOMPARE(ExpectedOf(c.shown).text(), ExpectedOf(converted.shown).text());
+    QVERIFY2(FJobPassed[c.job],
+             qPrintable(QStringLiteral("the conversion of its combination failed: ") + converted.label));
+    if (c.arguments != converted.arguments) {
+        QVERIFY2(FTaken.contains(c.arguments), qPrintable(c.arguments));
+        QVERIFY2(FTaken.value(c.arguments).isEmpty(), qPrintable(FTaken.value(c.arguments)));
+    }
 }
 
 TESSIVO_CORE_TEST_MAIN(TestShippedProfiles)
