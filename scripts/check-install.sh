@@ -4,14 +4,21 @@
 # dependencies against what their executables link, lintian), and that the installed program,
 # from a prefix nobody may write, starts as an ordinary user under Xvfb and under a headless
 # Weston and converts a clip into that user's video folder, as tessivo-cli does with no display.
-# Usage: scripts/check-install.sh [BUILD_DIR]   (default build-release)
+# Usage: scripts/check-install.sh [--build-only] [BUILD_DIR]   (default build-release)
+# --build-only configures and builds the release build (benchmarks included) and stops there.
 set -eu
 cd "$(dirname "$0")/.."
+build_only=no
+if [ "${1:-}" = --build-only ]; then
+    build_only=yes
+    shift
+fi
 build=${1:-build-release}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_TESTS=OFF -DTESSIVO_BENCH=ON >/dev/null
 cmake --build "$build"
+[ "$build_only" = yes ] && exit 0
 
 work=$(mktemp -d /tmp/tessivo-install.XXXXXX)
 app_pid=""

@@ -1,17 +1,24 @@
 #!/bin/sh
 # Builds the fuzz harnesses with clang and runs each for SECONDS (default 60), as many at once as
 # there are processors.
+#   scripts/fuzz.sh --build-only                builds them and stops there
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress joboutput loudnorm profile queue probeanswer probeworker
 # Seeds come from fuzz/corpus/<harness> (and the shipped profiles); what a run learns is kept
 # in build-fuzz/corpus/<harness>, a finding's input in build-fuzz/findings/<harness>/.
 set -e
 cd "$(dirname "$0")/.."
+build_only=no
+if [ "${1:-}" = --build-only ]; then
+  build_only=yes
+  shift
+fi
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 harnesses=${*:-"inifile probe progress joboutput loudnorm profile queue probeanswer probeworker"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
 cmake --build build-fuzz
+[ "$build_only" = yes ] && exit 0
 
 export TESSIVO_FUZZ_TMP="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && TESSIVO_FUZZ_TMP=/dev/shm

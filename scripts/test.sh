@@ -2,7 +2,9 @@
 # Installs what is missing, builds Tessivo with the sanitizers and runs every test headless;
 # then installs a release build and checks the installed program (scripts/check-install.sh),
 # and runs each fuzz harness for a minute (FUZZ_SECONDS overrides; 0 skips them).
-# Each stage's time is printed as it ends, and all of them at the end.
+# Each stage's time is printed as it ends, and all of them at the end. While the suites run, the
+# release and fuzz builds run beside them at the lowest priority: they take only the processor
+# time the suites leave idle (many suites wait on players, timers and child processes).
 set -e
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -20,8 +22,23 @@ stage_done "packages"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVO_SANITIZE=ON -DTESSIVO_WERROR=ON
 cmake --build build-test
 stage_done "sanitizer build"
-(cd build-test && dbus-run-session -- ctest --output-on-failure -j2)
+# In a session of their own, so that an early end stops the whole group.
+setsid sh -c 'nice -n 19 scripts/check-install.sh --build-only build-release &&
+  if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then nice -n 19 scripts/fuzz.sh --build-only; fi' \
+  >build-test/builds-beside.log 2>&1 &
+builds=$!
+trap 'kill -- -$builds 2>/dev/null || true' EXIT
+suites=0
+(cd build-test && dbus-run-session -- ctest --output-on-failure -j2) || suites=$?
 stage_done "suites"
+[ "$suites" -eq 0 ] || exit "$suites"
+if ! wait "$builds"; then
+  cat build-test/builds-beside.log
+  echo "test.sh: the release or fuzz build failed (above)"
+  exit 1
+fi
+trap - EXIT
+stage_done "release and fuzz builds (rest)"
 scripts/check-install.sh build-release
 stage_done "install check"
 if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then

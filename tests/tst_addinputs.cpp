@@ -776,13 +776,15 @@ void TestAddInputs::aFileWhoseWorkerDiesIsProbedAgain()
     };
     const auto cleanup = qScopeGuard(closeWriter);
     // Waits for a worker other than the one given to open the pipe and returns it; the pipe is
-    // held open for writing, so that the worker waits for its bytes.
+    // held open for writing, so that the worker waits for its bytes. The test holds its reading end
+    // too, so that between a worker's death and the next one's open the pipe is never without a
+    // reader (a write then would fail with EPIPE).
     const auto workerInThePipe = [&](const ProbeWorkerPool &pool, qint64 other) -> qint64 {
         qint64 worker = 0;
         if (!QTest::qWaitFor(
                 [&] {
                     if (writer < 0)
-                        writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                        writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR);
                     return writer >= 0 && (worker = WorkerReading(pool, pipe, other)) != 0;
                 },
                 20000))
@@ -812,7 +814,8 @@ void TestAddInputs::aFileWhoseWorkerDiesIsProbedAgain()
     } else {
         const QByteArray bytes = ReadAll(clip);
         QVERIFY(bytes.size() < 65536);
-        QCOMPARE(::write(writer, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        const ssize_t written = ::write(writer, bytes.constData(), size_t(bytes.size()));
+        QVERIFY2(written == ssize_t(bytes.size()), qPrintable(QStringLiteral("%1 of %2 bytes: %3").arg(written).arg(bytes.size()).arg(QString::fromLocal8Bit(strerror(errno)))));
         closeWriter();
     }
     QVERIFY(finished.count() == 1 || finished.wait(30000));
@@ -1064,6 +1067,8 @@ void TestAddInputs::namesThatAreNotUtf8()
     const QByteArray pathBytes = folderBytes + name;
     QVERIFY(QFile::copy(FAvi, dir.filePath(QStringLiteral("plain"))));
     QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain"))).constData(), pathBytes.constData()), 0);
+    // Qt cannot name the file to remove it with the folder: it goes by its bytes.
+    const auto removeByBytes = qScopeGuard([&pathBytes] { ::unlink(pathBytes.constData()); });
     const QString shown = QString::fromUtf8(pathBytes);
     QVERIFY(shown.contains(QChar(QChar::ReplacementCharacter)));
 

@@ -160,7 +160,8 @@ void TestMainForm::resizeKeepsBottomBarRules()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int w : {798, 1000, 700}) {
         form.resize(w, 539);
-        QTest::qWait(20);
+        // The window manager (offscreen: the platform) hands the new size back as an event.
+        QTRY_COMPARE(form.width(), w);
         const int right = form.panMain->width();
         QCOMPARE(form.bbtnSetting->x(), right - 90);
         QCOMPARE(form.bbtnOpen->x(), right - 90);

@@ -7,9 +7,10 @@
 // the encoders with their own options (-c:v/-c:a words, tags, pixel format, codec flags), the
 // filter chain (-vf, -af and what ffmpeg filters for -s, -r, -aspect, -ar, -ac, values included)
 // and the track mapping (-vn, -an, -map): every word of the arguments except the rate and speed
-// settings below. The first choice met with a combination converts it; every other choice of it
-// must expect the same outputs, and fails when its combination's conversion failed. So a new
-// choice that brings a new encoder, container, filter or mapping is converted by a row of its own.
+// settings below. The first choice met with a combination converts it in a row of its own; every
+// other choice of it must expect the same outputs, and its row checks the conversion it shares
+// (or, where only its rate and speed words differ, its own cheaper conversion). So a new choice that
+// brings a new encoder, container, filter or mapping is converted by a row of its own.
 
 #include "profiles/ProfileArguments.h"
 #include "profiles/ProfileFile.h"
@@ -30,6 +31,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -68,8 +70,8 @@ const QStringList TracksValues{QStringLiteral("all"), QStringLiteral("first-audi
 const QStringList ReadByName{TracksName, QStringLiteral("Quality"), QStringLiteral("Target Size"), QStringLiteral("Loudness")};
 
 // How an encoder spends bits and time: no check on the output reads it, so choices that differ only
-// here share a conversion; their words are checked in the table of arguments, and ffmpeg must take
-// them.
+// here share a combination. Each is still converted, cheaply: an ffmpeg per profile and encoder
+// speed writes all of them, and each output gets the checks of its combination.
 const QStringList RateAndSpeedSwitches{
     QStringLiteral("-b:v"),     QStringLiteral("-b:a"),     QStringLiteral("-preset"), QStringLiteral("-cpu-used"),
     QStringLiteral("-maxrate"), QStringLiteral("-bufsize"), QStringLiteral("-g")};
@@ -488,7 +490,7 @@ private Q_SLOTS:
     void invariants();
     void conversion_data();
     void conversion();
-    // After the conversions: each choice's row reads how its combination's conversion went.
+    // Each choice's row checks the conversion that holds its arguments.
     void arguments_data();
     void arguments();
 
@@ -496,6 +498,8 @@ private:
     void checkVideo(const ConversionCase &c, const Expected &e, const QJsonObject &video);
     void checkAudio(const Expected &e, const QJsonObject &audio);
     void checkCopied(const ConversionCase &c, const QJsonObject &stream, const QString &type, const QString &hash);
+    // Every check of a converted case on its result.
+    void checkResult(const ConversionCase &c, const ConversionResult &r);
     // Adds a case; cases of one combination share one conversion.
     void AddCase(ConversionCase c);
 
@@ -506,8 +510,9 @@ private:
     std::vector<ConversionCase> FCases;
     std::vector<size_t> FJobs; // for each conversion run, the first case that needs it
     std::vector<ConversionResult> FResults;
-    std::vector<bool> FJobPassed;  // set by the conversion's row when all its checks held
-    QMap<QString, QString> FTaken; // arguments no conversion ran -> why ffmpeg refused them, "" when it took them
+    // Choices whose arguments differ from their combination's only in rate and speed words: their
+    // own conversions, by arguments.
+    QMap<QString, ConversionResult> FRateAndSpeed;
 };
 
 void TestShippedProfiles::initTestCase()
@@ -633,7 +638,6 @@ void TestShippedProfiles::initTestCase()
     QElapsedTimer timer;
     timer.start();
     FResults.resize(FJobs.size());
-    FJobPassed.assign(FJobs.size(), false);
     std::atomic<size_t> next{0};
     std::atomic<int> rerun{0};
     auto work = [this, &batches, &next, &rerun] {
@@ -673,62 +677,73 @@ void TestShippedProfiles::initTestCase()
     qInfo("%zu choices, %zu conversions in %zu batches (%d run again alone), %.1f s", FCases.size(), FJobs.size(),
           batches.size(), rerun.load(), timer.elapsed() / 1000.0);
 
-    // A choice that differs from its combination's conversion only in rate and speed settings is not
-    // converted, yet ffmpeg must take its words: an ffmpeg per profile and encoder speed encodes a
-    // tenth of a second with each and writes nothing (two SVT-AV1 encoders of different speeds
-    // bring down the ffmpeg that holds both). A group that fails goes again one choice at a time.
+    // A choice that differs from its combination's conversion only in rate and speed settings is
+    // converted by an ffmpeg per profile and encoder speed, one output each (two SVT-AV1 encoders of
+    // different speeds bring down the ffmpeg that holds both). A group that fails goes again one
+    // choice at a time.
     timer.restart();
-    std::vector<QStringList> groups;
+    struct RateAndSpeedChoice
     {
-        QMap<QString, QStringList> bySpeed;
-        for (const ConversionCase &c : FCases) {
-            if (c.arguments == FCases[FJobs[c.job]].arguments)
+        size_t index; // the first case with these arguments
+        QString output;
+    };
+    std::vector<std::vector<RateAndSpeedChoice>> groups;
+    {
+        QMap<QString, std::vector<RateAndSpeedChoice>> bySpeed;
+        QSet<QString> seen;
+        for (size_t i = 0; i < FCases.size(); ++i) {
+            const ConversionCase &c = FCases[i];
+            if (c.arguments == FCases[FJobs[c.job]].arguments || seen.contains(c.arguments))
                 continue;
+            seen.insert(c.arguments);
             QString key = c.profile;
             for (const QString &s : SwitchesOf(c.arguments)) {
                 if (s.startsWith(QLatin1String("-preset ")) || s.startsWith(QLatin1String("-cpu-used ")))
                     key += QLatin1Char(' ') + s;
             }
-            if (!bySpeed[key].contains(c.arguments))
-                bySpeed[key] << c.arguments;
+            bySpeed[key].push_back({i, FOutputs->filePath(QStringLiteral("rate%1.%2").arg(i).arg(c.type))});
         }
-        for (const QStringList &group : std::as_const(bySpeed))
+        for (const auto &group : std::as_const(bySpeed))
             groups.push_back(group);
     }
-    const QString toNothing = QStringLiteral(" -t 0.1 -f null");
-    QMutex takenLock;
+    QMutex resultsLock;
     next = 0;
-    auto take = [&] {
+    auto convertGroups = [&] {
         for (size_t g = next++; g < groups.size(); g = next++) {
             QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
-            for (const QString &arguments : std::as_const(groups[g])) {
-                const QStringList words = ConversionCommand(FInput, arguments, toNothing, QStringLiteral("-"))
-                                              .arguments;
+            for (const RateAndSpeedChoice &choice : groups[g]) {
+                const ConversionCase &c = FCases[choice.index];
+                const QStringList words = ConversionCommand(c.input, c.arguments, QString(), choice.output).arguments;
                 args << (args.size() == 2 ? words : words.mid(3)); // "-y -i input" once
             }
-            const bool all = Run(FfmpegPath(), args, nullptr, nullptr) == 0;
-            for (const QString &arguments : std::as_const(groups[g])) {
-                QString refusal;
-                if (!all) {
-                    const TranscoderCommand one = ConversionCommand(FInput, arguments, toNothing, QStringLiteral("-"));
-                    QByteArray err;
-                    if (Run(FfmpegPath(), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + one.arguments,
-                            nullptr, &err)
-                        != 0)
-                        refusal = QStringLiteral("ffmpeg%1\n%2").arg(one.text, QString::fromUtf8(err).right(2000));
+            const bool groupDone = Run(FfmpegPath(), args, nullptr, nullptr) == 0;
+            for (const RateAndSpeedChoice &choice : groups[g]) {
+                const ConversionCase &c = FCases[choice.index];
+                ConversionResult r;
+                if (groupDone) {
+                    r.convertLog = QStringLiteral("ffmpeg") + ConversionCommand(c.input, c.arguments, QString(), choice.output).text;
+                    Probe(choice.output, r);
+                    HashCopiedStreams(c, choice.output, r);
                 }
-                const QMutexLocker locker(&takenLock);
-                FTaken[arguments] = refusal;
+                if (!groupDone || !r.converted) {
+                    r = ConversionResult();
+                    ++rerun;
+                    ConvertOne(c, c.input, choice.output, r);
+                }
+                QFile::remove(choice.output);
+                const QMutexLocker locker(&resultsLock);
+                FRateAndSpeed[c.arguments] = r;
             }
         }
     };
-    a.reset(QThread::create(take));
-    b.reset(QThread::create(take));
+    a.reset(QThread::create(convertGroups));
+    b.reset(QThread::create(convertGroups));
     a->start();
     b->start();
     a->wait();
     b->wait();
-    qInfo("%zu arguments taken by ffmpeg without converting, %.1f s", size_t(FTaken.size()), timer.elapsed() / 1000.0);
+    qInfo("%zu choices differing in rate and speed only, converted by %zu ffmpegs, %.1f s",
+          size_t(FRateAndSpeed.size()), groups.size(), timer.elapsed() / 1000.0);
 }
 
 void TestShippedProfiles::AddCase(ConversionCase c)
@@ -958,11 +973,8 @@ void TestShippedProfiles::checkCopied(const ConversionCase &c, const QJsonObject
     QCOMPARE(hash, input.hash);
 }
 
-void TestShippedProfiles::conversion()
+void TestShippedProfiles::checkResult(const ConversionCase &c, const ConversionResult &r)
 {
-    QFETCH(int, job);
-    const ConversionCase &c = FCases[FJobs[job]];
-    const ConversionResult &r = FResults[job];
     const Expected e = ExpectedOf(c.shown);
     QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
     QVERIFY2(r.converted, qPrintable(r.convertLog));
@@ -982,8 +994,12 @@ void TestShippedProfiles::conversion()
         checkCopied(c, audio, QStringLiteral("a"), r.audioHash);
     if (QTest::currentTestFailed())
         qInfo("%s", qPrintable(r.convertLog));
-    else
-        FJobPassed[job] = true;
+}
+
+void TestShippedProfiles::conversion()
+{
+    QFETCH(int, job);
+    checkResult(FCases[FJobs[job]], FResults[job]);
 }
 
 void TestShippedProfiles::arguments_data()
@@ -1015,15 +1031,16 @@ void TestShippedProfiles::arguments()
                  qPrintable(words + QStringLiteral(" in") + c.arguments));
     }
 
-    // The choice expects what the conversion of its combination showed.
+    // The choice expects what the conversion of its combination shows, and its output shows it:
+    // the combination's own, or its own where only its rate and speed words differ.
     const ConversionCase &converted = FCases[FJobs[c.job]];
     QCOMPARE(c.combination, converted.combination);
     QCOMPARE(ExpectedOf(c.shown).text(), ExpectedOf(converted.shown).text());
-    QVERIFY2(FJobPassed[c.job],
-             qPrintable(QStringLiteral("the conversion of its combination failed: ") + converted.label));
-    if (c.arguments != converted.arguments) {
-        QVERIFY2(FTaken.contains(c.arguments), qPrintable(c.arguments));
-        QVERIFY2(FTaken.value(c.arguments).isEmpty(), qPrintable(FTaken.value(c.arguments)));
+    if (c.arguments == converted.arguments) {
+        checkResult(c, FResults[c.job]);
+    } else {
+        QVERIFY2(FRateAndSpeed.contains(c.arguments), qPrintable(c.arguments));
+        checkResult(c, FRateAndSpeed.value(c.arguments));
     }
 }
 
