@@ -22,11 +22,14 @@ stage_done "packages"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVO_SANITIZE=ON -DTESSIVO_WERROR=ON
 cmake --build build-test
 stage_done "sanitizer build"
-# In a session of their own, so that an early end stops the whole group.
-setsid sh -c 'nice -n 19 scripts/check-install.sh --build-only build-release &&
+# As a job of their own (a process group in this session: a new session would be scheduled as a
+# peer of the suites, whatever its nice value), so that an early end stops the whole group.
+set -m
+sh -c 'nice -n 19 scripts/check-install.sh --build-only build-release &&
   if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then nice -n 19 scripts/fuzz.sh --build-only; fi' \
   >build-test/builds-beside.log 2>&1 &
 builds=$!
+set +m
 trap 'kill -- -$builds 2>/dev/null || true' EXIT
 suites=0
 (cd build-test && dbus-run-session -- ctest --output-on-failure -j2) || suites=$?
