@@ -22,15 +22,17 @@ stage_done "packages"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVO_SANITIZE=ON -DTESSIVO_WERROR=ON
 cmake --build build-test
 stage_done "sanitizer build"
-# As a job of their own (a process group in this session: a new session would be scheduled as a
-# peer of the suites, whatever its nice value), so that an early end stops the whole group.
-set -m
+# In this session (a session of their own would be scheduled as a peer of the suites, whatever
+# its nice value); an early end stops them and what they started.
+stop_tree() {
+  for child in $(pgrep -P "$1"); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 sh -c 'nice -n 19 scripts/check-install.sh --build-only build-release &&
   if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then nice -n 19 scripts/fuzz.sh --build-only; fi' \
   >build-test/builds-beside.log 2>&1 &
 builds=$!
-set +m
-trap 'kill -- -$builds 2>/dev/null || true' EXIT
+trap 'stop_tree $builds' EXIT
 suites=0
 (cd build-test && dbus-run-session -- ctest --output-on-failure -j2) || suites=$?
 stage_done "suites"
