@@ -2,22 +2,32 @@
 # Builds the fuzz harnesses with clang and runs each for SECONDS (default 60), as many at once as
 # there are processors.
 #   scripts/fuzz.sh --build-only                builds them and stops there
+#   scripts/fuzz.sh --built SECONDS [HARNESS...] runs them as built, without configuring or building
+#   scripts/fuzz.sh --list                      names the harnesses
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]      harnesses: inifile probe progress joboutput loudnorm profile queue probeanswer probeworker
 # Seeds come from fuzz/corpus/<harness> (and the shipped profiles); what a run learns is kept
 # in build-fuzz/corpus/<harness>, a finding's input in build-fuzz/findings/<harness>/.
 set -e
 cd "$(dirname "$0")/.."
-build_only=no
-if [ "${1:-}" = --build-only ]; then
-  build_only=yes
-  shift
+all_harnesses="inifile probe progress joboutput loudnorm profile queue probeanswer probeworker"
+if [ "${1:-}" = --list ]; then
+  echo "$all_harnesses"
+  exit 0
 fi
+build_only=no
+build=yes
+case "${1:-}" in
+  --build-only) build_only=yes; shift ;;
+  --built) build=no; shift ;;
+esac
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-harnesses=${*:-"inifile probe progress joboutput loudnorm profile queue probeanswer probeworker"}
+harnesses=${*:-$all_harnesses}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
-cmake --build build-fuzz
+if [ "$build" = yes ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_FUZZ=ON >/dev/null
+  cmake --build build-fuzz
+fi
 [ "$build_only" = yes ] && exit 0
 
 export TESSIVO_FUZZ_TMP="${TMPDIR:-/tmp}"

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs what is missing, builds Tessivo with the sanitizers and runs every test headless;
 # then installs a release build and checks the installed program (scripts/check-install.sh),
-# and runs each fuzz harness for a minute (FUZZ_SECONDS overrides; 0 skips them).
+# and runs each fuzz harness for a minute (FUZZ_SECONDS overrides; 0 skips them), one of them
+# beside the install check.
 # Each stage's time is printed as it ends, and all of them at the end. While the suites run, the
-# release and fuzz builds run beside them at the lowest priority: they take only the processor
-# time the suites leave idle (many suites wait on players, timers and child processes).
+# release and fuzz builds run beside them as idle-time work (SCHED_IDLE): they take only the
+# processor time the suites leave idle (many suites wait on players, timers and child processes),
+# and step aside at once when a suite's process wakes.
 set -e
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -28,8 +30,8 @@ stop_tree() {
   for child in $(pgrep -P "$1"); do stop_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }
-sh -c 'nice -n 19 scripts/check-install.sh --build-only build-release &&
-  if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then nice -n 19 scripts/fuzz.sh --build-only; fi' \
+sh -c 'chrt --idle 0 nice -n 19 scripts/check-install.sh --build-only build-release &&
+  if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then chrt --idle 0 nice -n 19 scripts/fuzz.sh --build-only; fi' \
   >build-test/builds-beside.log 2>&1 &
 builds=$!
 trap 'stop_tree $builds' EXIT
@@ -44,10 +46,27 @@ if ! wait "$builds"; then
 fi
 trap - EXIT
 stage_done "release and fuzz builds (rest)"
+# Nine harnesses fill two processors in four rounds and a half: the odd one runs beside the
+# install check, which mostly waits on its servers and programs.
+fuzz_seconds=${FUZZ_SECONDS:-60}
+beside=""
+if [ "$fuzz_seconds" -gt 0 ]; then
+  scripts/fuzz.sh --built "$fuzz_seconds" probeworker >build-fuzz/beside-install.log 2>&1 &
+  beside=$!
+  trap 'stop_tree $beside' EXIT
+fi
 scripts/check-install.sh build-release
+if [ -n "$beside" ]; then
+  beside_status=0
+  wait "$beside" || beside_status=$?
+  trap - EXIT
+  cat build-fuzz/beside-install.log
+  [ "$beside_status" -eq 0 ] || exit "$beside_status"
+fi
 stage_done "install check"
-if [ "${FUZZ_SECONDS:-60}" -gt 0 ]; then
-  scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  # shellcheck disable=SC2046
+  scripts/fuzz.sh --built "$fuzz_seconds" $(scripts/fuzz.sh --list | tr ' ' '\n' | grep -vx probeworker)
   stage_done "fuzzing"
 fi
 printf '%s%-28s %5d s\n' "$times" "whole command" $(($(date +%s) - started))
