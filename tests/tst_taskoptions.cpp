@@ -79,12 +79,16 @@ struct OptionsFixture
     // Types into a value cell as the user does, then leaves the grid.
     void type(const QString &key, const QString &text) const
     {
+        // The window must be active for the editor to get the keyboard focus: on a busy machine
+        // the adding's progress window may still hold it.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         const int row = grid()->FindRow(key);
         grid()->SetCurrentRow(row);
         const QRect cell = grid()->visualRect(grid()->model()->index(row, 1));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget()), "the press opens the cell editor");
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        QVERIFY2(editor, "the press opens the cell editor");
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
