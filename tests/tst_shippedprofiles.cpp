@@ -333,6 +333,38 @@ void ConvertOne(const ConversionCase &c, const QString &input, const QString &ou
     }
 }
 
+// Converts a group of cases with one ffmpeg, each into its own output with exactly the words of
+// its single command, and checks each output; a case whose output the group did not give is
+// converted again alone. The outputs are removed once checked.
+std::vector<ConversionResult> ConvertGroup(const std::vector<std::pair<const ConversionCase *, QString>> &group,
+                                           std::atomic<int> &rerun)
+{
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+    for (const auto &[c, output] : group) {
+        const QStringList words = ConversionCommand(c->input, c->arguments, QString(), output).arguments;
+        args << (args.size() == 2 ? words : words.mid(3)); // "-y -i input" once
+    }
+    const bool groupDone = Run(FfmpegPath(), args, nullptr, nullptr) == 0;
+    std::vector<ConversionResult> results(group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+        const ConversionCase &c = *group[i].first;
+        const QString &output = group[i].second;
+        ConversionResult &r = results[i];
+        if (groupDone) {
+            r.convertLog = QStringLiteral("ffmpeg") + ConversionCommand(c.input, c.arguments, QString(), output).text;
+            Probe(output, r);
+            HashCopiedStreams(c, output, r);
+        }
+        if (!groupDone || !r.converted) {
+            r = ConversionResult();
+            ++rerun;
+            ConvertOne(c, c.input, output, r);
+        }
+        QFile::remove(output);
+    }
+    return results;
+}
+
 QJsonObject FirstStream(const QJsonArray &streams, const QString &type)
 {
     for (const QJsonValue &s : streams) {
@@ -642,30 +674,12 @@ void TestShippedProfiles::initTestCase()
     std::atomic<int> rerun{0};
     auto work = [this, &batches, &next, &rerun] {
         for (size_t b = next++; b < batches.size(); b = next++) {
-            QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
-            for (size_t j = batches[b].first; j < batches[b].second; ++j) {
-                const ConversionCase &c = FCases[FJobs[j]];
-                const QStringList words = ConversionCommand(c.input, c.arguments, QString(), OutputPath(*FOutputs, j, c)).arguments;
-                args << (j == batches[b].first ? words : words.mid(3)); // "-y -i input" once
-            }
-            QByteArray err;
-            const bool batchDone = Run(FfmpegPath(), args, nullptr, &err) == 0;
-            for (size_t j = batches[b].first; j < batches[b].second; ++j) {
-                const ConversionCase &c = FCases[FJobs[j]];
-                const QString output = OutputPath(*FOutputs, j, c);
-                if (batchDone) {
-                    FResults[j].convertLog = QStringLiteral("ffmpeg")
-                                             + ConversionCommand(c.input, c.arguments, QString(), output).text;
-                    Probe(output, FResults[j]);
-                    HashCopiedStreams(c, output, FResults[j]);
-                }
-                if (!batchDone || !FResults[j].converted) {
-                    FResults[j] = ConversionResult();
-                    ++rerun;
-                    ConvertOne(c, c.input, output, FResults[j]);
-                }
-                QFile::remove(output);
-            }
+            std::vector<std::pair<const ConversionCase *, QString>> group;
+            for (size_t j = batches[b].first; j < batches[b].second; ++j)
+                group.push_back({&FCases[FJobs[j]], OutputPath(*FOutputs, j, FCases[FJobs[j]])});
+            std::vector<ConversionResult> results = ConvertGroup(group, rerun);
+            for (size_t j = batches[b].first; j < batches[b].second; ++j)
+                FResults[j] = std::move(results[j - batches[b].first]);
         }
     };
     std::unique_ptr<QThread> a(QThread::create(work));
@@ -710,30 +724,13 @@ void TestShippedProfiles::initTestCase()
     next = 0;
     auto convertGroups = [&] {
         for (size_t g = next++; g < groups.size(); g = next++) {
-            QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
-            for (const RateAndSpeedChoice &choice : groups[g]) {
-                const ConversionCase &c = FCases[choice.index];
-                const QStringList words = ConversionCommand(c.input, c.arguments, QString(), choice.output).arguments;
-                args << (args.size() == 2 ? words : words.mid(3)); // "-y -i input" once
-            }
-            const bool groupDone = Run(FfmpegPath(), args, nullptr, nullptr) == 0;
-            for (const RateAndSpeedChoice &choice : groups[g]) {
-                const ConversionCase &c = FCases[choice.index];
-                ConversionResult r;
-                if (groupDone) {
-                    r.convertLog = QStringLiteral("ffmpeg") + ConversionCommand(c.input, c.arguments, QString(), choice.output).text;
-                    Probe(choice.output, r);
-                    HashCopiedStreams(c, choice.output, r);
-                }
-                if (!groupDone || !r.converted) {
-                    r = ConversionResult();
-                    ++rerun;
-                    ConvertOne(c, c.input, choice.output, r);
-                }
-                QFile::remove(choice.output);
-                const QMutexLocker locker(&resultsLock);
-                FRateAndSpeed[c.arguments] = r;
-            }
+            std::vector<std::pair<const ConversionCase *, QString>> group;
+            for (const RateAndSpeedChoice &choice : groups[g])
+                group.push_back({&FCases[choice.index], choice.output});
+            const std::vector<ConversionResult> results = ConvertGroup(group, rerun);
+            const QMutexLocker locker(&resultsLock);
+            for (size_t i = 0; i < group.size(); ++i)
+                FRateAndSpeed[group[i].first->arguments] = results[i];
         }
     };
     a.reset(QThread::create(convertGroups));
